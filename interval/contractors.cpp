@@ -1,0 +1,198 @@
+#include "interval/contractors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "interval/functions.h"
+
+namespace {
+constexpr double infinity = std::numeric_limits<double>::infinity();
+const interval positive_half(0, infinity);
+const interval negative_half(-infinity, 0);
+}  // namespace
+
+void Cadd(interval& z, interval& x, interval& y, int dir) {
+  if (dir == 1) {
+    z = Inter(z, x + y);
+  } else if (dir == -1) {
+    x = Inter(x, z - y);
+    y = Inter(y, z - x);
+  }
+}
+
+void Cadd(interval& z, const double& c, interval& y, int dir) {
+  if (dir == 1) {
+    z = Inter(z, interval(c) + y);
+  } else if (dir == -1) {
+    y = Inter(y, z - interval(c));
+  }
+}
+
+void Csub(interval& z, interval& x, interval& y, int dir) {
+  if (dir == 1) {
+    z = Inter(z, x - y);
+  } else if (dir == -1) {
+    x = Inter(x, z + y);
+    y = Inter(y, x - z);
+  }
+}
+
+void Csub(interval& z, const double& c, interval& y, int dir) {
+  if (dir == 1) {
+    z = Inter(z, interval(c) - y);
+  } else if (dir == -1) {
+    y = Inter(y, interval(c) - z);
+  }
+}
+
+void Cmul(interval& z, const double& c, interval& y, int dir) {
+  if (dir == 1) {
+    z = Inter(z, c * y);
+  } else if (dir == -1) {
+    y = Inter(y, z / interval(c));
+  }
+}
+
+namespace {
+// Narrowing by sign when z keeps away from 0. The parts are read with their stored
+// bounds even when empty, so an empty part enters the tests with -999.
+void narrow_product_by_sign(const interval& z, interval& x, interval& y) {
+  interval xp = Inter(x, positive_half), xn = Inter(x, negative_half);
+  interval yp = Inter(y, positive_half), yn = Inter(y, negative_half);
+  if (z.inf > 0) {
+    if (!(yp.sup * xp.sup >= z.inf)) {
+      yp = interval();
+      xp = interval();
+    } else if (yp.sup != 0 && xp.sup != 0) {
+      yp = Inter(yp, interval(z.inf / xp.sup, infinity));
+      xp = Inter(xp, interval(z.inf / yp.sup, infinity));
+    }
+    if (!(yn.inf * xn.inf >= z.inf)) {
+      yn = interval();
+      xn = interval();
+    } else if (yn.inf != 0 && xn.inf != 0) {
+      yn = Inter(yn, interval(-infinity, z.inf / xn.inf));
+      xn = Inter(xn, interval(-infinity, z.inf / yn.inf));
+    }
+    y = Inter(y, Hull(yp, yn));
+    x = Inter(x, Hull(xp, xn));
+  }
+  if (z.sup < 0) {
+    if (yn.inf * xp.sup > z.sup) {
+      yn = interval();
+      xp = interval();
+    } else if (yn.inf != 0 && xp.sup != 0) {
+      yn = Inter(yn, interval(-infinity, z.sup / xp.sup));
+      xp = Inter(xp, interval(z.sup / yn.inf, infinity));
+    }
+    if (yp.sup * xn.inf > z.sup) {
+      yp = interval();
+      xn = interval();
+    } else if (yp.sup != 0 && xn.inf != 0) {
+      yp = Inter(yp, interval(z.sup / xn.inf, infinity));
+      xn = Inter(xn, interval(-infinity, z.sup / yp.sup));
+    }
+    y = Inter(y, Hull(yp, yn));
+    x = Inter(x, Hull(xp, xn));
+  }
+}
+}  // namespace
+
+void Cmul(interval& z, interval& x, interval& y, int dir) {
+  if (dir == 1) {
+    z = Inter(z, x * y);
+  } else if (dir == -1) {
+    // A z that holds 0 carries no sign information.
+    if (!In(0, z)) narrow_product_by_sign(z, x, y);
+    x = Inter(x, z / y);
+    y = Inter(y, z / x);
+  }
+}
+
+void Csqr(interval& y, interval& x, int dir) {
+  interval xp = Inter(x, positive_half), xn = Inter(x, negative_half);
+  interval yp, yn;
+  if (!xp.isempty) {
+    xp = Inter(xp, Sqrt(y));
+    yp = Inter(y, Sqr(xp));
+  }
+  if (!xn.isempty) {
+    xn = Inter(xn, -Sqrt(y));
+    yn = Inter(y, Sqr(xn));
+  }
+  if (dir == 1) {
+    y = Inter(y, Hull(yp, yn));
+  } else if (dir == -1) {
+    x = Inter(x, Hull(xp, xn));
+  }
+}
+
+namespace {
+// The points where the sine takes the value sin(a) are a + 2k pi and (pi - a) + 2k pi.
+// These give the first point of each of the four families at or after v.
+double first_crossing_after(double v, double alpha, double beta) {
+  const int k1 = saturate_to_int(std::ceil((v - alpha) / TWO_PI));
+  const int k2 = saturate_to_int(std::ceil((v + alpha - PI) / TWO_PI));
+  const int k3 = saturate_to_int(std::ceil((v - beta) / TWO_PI));
+  const int k4 = saturate_to_int(std::ceil((v + beta - PI) / TWO_PI));
+  return std::min({k1 * TWO_PI + alpha, (PI - alpha) + k2 * TWO_PI, k3 * TWO_PI + beta,
+                   (PI - beta) + k4 * TWO_PI});
+}
+
+double last_crossing_before(double v, double alpha, double beta) {
+  const int k1 = saturate_to_int(std::floor((v - alpha) / TWO_PI));
+  const int k2 = saturate_to_int(std::floor((v + alpha - PI) / TWO_PI));
+  const int k3 = saturate_to_int(std::floor((v - beta) / TWO_PI));
+  const int k4 = saturate_to_int(std::floor((v + beta - PI) / TWO_PI));
+  return std::max({k1 * TWO_PI + alpha, (PI - alpha) + k2 * TWO_PI, k3 * TWO_PI + beta,
+                   (PI - beta) + k4 * TWO_PI});
+}
+}  // namespace
+
+void Csin(interval& y, interval& x, int dir) {
+  if (dir == 1) {
+    y = Inter(y, Sin(x));
+    return;
+  }
+  if (dir != -1) return;
+  y = Inter(y, interval(-1, 1));
+  if (y.isempty) {
+    x = interval();
+    return;
+  }
+  // The admissible sine values, widened a little so that end points whose sine sits
+  // on the border of y are not lost to rounding.
+  const interval e = Inter(Inflate(y, 0.00001), interval(-1, 1));
+  const double alpha = std::asin(e.inf);
+  const double beta = std::asin(e.sup);
+  const double lower = In(std::sin(x.inf), e) ? x.inf : first_crossing_after(x.inf, alpha, beta);
+  if (lower > x.sup) {
+    x = interval();
+    return;
+  }
+  const double upper = In(std::sin(x.sup), e) ? x.sup : last_crossing_before(x.sup, alpha, beta);
+  x = Inter(x, interval(lower, upper));
+}
+
+void Ccos(interval& y, interval& x, int dir) {
+  if (dir == 1) {
+    y = Inter(y, Cos(x));
+  } else if (dir == -1) {
+    interval q = x + interval(HALF_PI);
+    Csin(y, q, -1);
+    x = Inter(x, q - interval(HALF_PI));
+  }
+}
+
+void Cdet(interval& z, const double& c1, const double& c2, interval& x, interval& y, int dir) {
+  if (dir != -1) return;
+  interval p = c1 * y;
+  interval q = c2 * x;
+  for (int round = 0; round < 2; ++round) {
+    p = Inter(p, z + q);
+    q = Inter(q, p - z);
+  }
+  x = Inter(x, q / interval(c2));
+  y = Inter(y, p / interval(c1));
+}

@@ -1,0 +1,27 @@
+// Contractors for elementary constraints between a few intervals. Each narrows its
+// interval arguments in place and never widens them; a constraint that cannot hold
+// leaves an empty interval. The first argument is the constraint's result, then come
+// the operands, last the direction: 1 narrows the result from the operands, -1 narrows
+// the operands from the result, one after the other, each using the ones before.
+#pragma once
+
+#include "interval/interval.h"
+
+// z = x + y and z = c + y
+void Cadd(interval& z, interval& x, interval& y, int dir);
+void Cadd(interval& z, const double& c, interval& y, int dir);
+// z = x - y and z = c - y
+void Csub(interval& z, interval& x, interval& y, int dir);
+void Csub(interval& z, const double& c, interval& y, int dir);
+// z = c * y and z = x * y
+void Cmul(interval& z, const double& c, interval& y, int dir);
+void Cmul(interval& z, interval& x, interval& y, int dir);
+// y = x^2
+void Csqr(interval& y, interval& x, int dir);
+// y = sin x; backward also clips y to [-1, 1] and narrows x at its two ends only.
+void Csin(interval& y, interval& x, int dir);
+// y = cos x
+void Ccos(interval& y, interval& x, int dir);
+// z = c1 * y - c2 * x, the determinant of (c1, c2) and (x, y). Only the backward
+// direction narrows anything; forward leaves every argument as it is.
+void Cdet(interval& z, const double& c1, const double& c2, interval& x, interval& y, int dir);

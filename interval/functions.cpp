@@ -1,0 +1,63 @@
+#include "interval/functions.h"
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+int saturate_to_int(long double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<long double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<long double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+interval Modulo(const interval& x, double p) {
+  if (0 <= x.inf && x.inf < p) return x;
+  const int k =
+      saturate_to_int(floorl(static_cast<long double>(x.inf) / static_cast<long double>(p)));
+  const double s = k * p;
+  return interval(x.inf - s, x.sup - s);
+}
+
+interval Sqr(const interval& x) {
+  if (x.isempty) return interval();
+  if (x.inf >= 0 || x.sup <= 0) return interval(x.inf * x.inf, x.sup * x.sup);
+  if (std::fabs(x.sup) >= std::fabs(x.inf)) return interval(0, x.sup * x.sup);
+  return interval(0, x.inf * x.inf);
+}
+
+interval Sqrt(const interval& x) {
+  if (x.isempty || !(x.sup >= 0)) return interval();
+  if (x.inf >= 0) return interval(std::sqrt(x.inf), std::sqrt(x.sup));
+  return interval(0, std::sqrt(x.sup));
+}
+
+interval Sin(const interval& x) {
+  if (x.isempty) return interval();
+  if (!(x.inf < x.sup) && !(x.inf > x.sup)) return interval(std::sin(x.inf));
+  const interval r = Modulo(x, TWO_PI);
+  if (Width(x) > TWO_PI) return interval(-1, 1);
+  const double s1 = std::sin(r.inf);
+  const double s2 = std::sin(r.sup);
+  // r.inf < 2 pi and the width is at most 2 pi, so only these four extrema can fall inside.
+  const bool holds_minimum = (r.inf < THREE_HALF_PI && THREE_HALF_PI < r.sup) ||
+                             (r.inf < SEVEN_HALF_PI && SEVEN_HALF_PI < r.sup);
+  const bool holds_maximum =
+      (r.inf < HALF_PI && HALF_PI < r.sup) || (r.inf < FIVE_HALF_PI && FIVE_HALF_PI < r.sup);
+  const double lo = holds_minimum ? -1 : (s1 < s2 ? s1 : s2);
+  const double hi = holds_maximum ? 1 : (s1 > s2 ? s1 : s2);
+  return Inter(interval(-1, 1), interval(lo, hi));
+}
+
+interval Cos(const interval& x) {
+  if (x.isempty) return interval();
+  return Sin(x + interval(HALF_PI));
+}
+
+double Min(const std::vector<double>& v) {
+  double m = std::numeric_limits<double>::infinity();
+  for (double e : v) {
+    if (!(e >= m)) m = e;
+  }
+  return m;
+}

@@ -1,0 +1,30 @@
+// Interval extensions of the few real functions the localisation needs. Each maps an
+// interval to the values of the function over it, from the values at the bounds and
+// at the extrema inside; an empty argument gives the empty interval.
+#pragma once
+
+#include <vector>
+
+#include "interval/interval.h"
+
+inline constexpr double PI = 3.141592653589793;
+inline constexpr double HALF_PI = 1.5707963267948966;
+inline constexpr double THREE_HALF_PI = 3 * HALF_PI;
+inline constexpr double FIVE_HALF_PI = 5 * HALF_PI;
+inline constexpr double SEVEN_HALF_PI = 7 * HALF_PI;
+inline constexpr double TWO_PI = 4 * HALF_PI;
+
+// Converts a whole number held in a floating value to a 32-bit int, saturating at the
+// ends of the range (and giving 0 for NaN) where a plain cast would be undefined.
+int saturate_to_int(long double v);
+
+// x shifted by a whole multiple of p so that its lower bound lands in [0, p).
+// x must not be empty and p must be positive.
+interval Modulo(const interval& x, double p);
+interval Sqr(const interval& x);
+// The non-negative roots of the non-negative part of x.
+interval Sqrt(const interval& x);
+interval Sin(const interval& x);
+interval Cos(const interval& x);
+// +infinity for an empty vector; a NaN element replaces the running minimum.
+double Min(const std::vector<double>& v);

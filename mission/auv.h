@@ -1,0 +1,28 @@
+// The recorded mission, read from the data file and handed out one sample at a time in
+// file order. A sample line holds time, depth (unused), beam angle, range, heading
+// reading, turn rate, propulsion and one extra column; a line that lacks columns repeats
+// the previous line's values for them, and every line delivered makes a sample.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "plot/repere.h"
+
+class auv {
+ public:
+  std::vector<double> beam, range, extra, propulsion, heading, turn_rate, time;
+  int cursor = 0;  // the next sample to hand out
+  int count = 0;
+
+  auv() = default;
+  // Throws input_error when the file cannot be read or its first sample lacks a column.
+  explicit auv(const std::filesystem::path& file);
+
+  // Hands out sample cursor, with dt the time to the next sample's stamp, and plots its
+  // range as a black dot at elapsed_time when a range pane is given. Throws
+  // std::out_of_range when the sample has no successor.
+  void next_sample(double& range, double& beam, double& heading, double& extra, double& propulsion,
+                   double& turn_rate, double& dt, Repere* range_pane = nullptr,
+                   double elapsed_time = 0);
+};

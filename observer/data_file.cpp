@@ -1,0 +1,109 @@
+#include "observer/data_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+namespace {
+std::string describe(const std::filesystem::path& file, int line, const std::string& expected) {
+  std::string where = file.string();
+  if (line > 0) {
+    where.push_back(':');
+    where.append(std::to_string(line));
+  }
+  where.append(": ");
+  where.append(expected);
+  return where;
+}
+
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+const char* skip_spaces(const char* p) {
+  while (is_space(*p)) ++p;
+  return p;
+}
+
+// One "%lf" conversion at p; returns the end of the number, or nullptr when none is there.
+const char* scan_real(const char* p, double& value) {
+  p = skip_spaces(p);
+  const char* end = p + std::strlen(p);
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  // from_chars takes no sign of its own once we took one.
+  if (*p == '+' || *p == '-') return nullptr;
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(p, end, v, std::chars_format::general);
+  if (ptr == p) return nullptr;
+  // Out of range still consumed the digits, like strtod, which gives +-HUGE_VAL or 0.
+  (void)ec;
+  value = negative ? -v : v;
+  return ptr;
+}
+
+const char* scan_int(const char* p, int& value) {
+  p = skip_spaces(p);
+  const char* end = p + std::strlen(p);
+  const char* digits = p;
+  if (*digits == '+') ++digits;
+  if (digits != p && *digits == '-') return nullptr;
+  auto [ptr, ec] = std::from_chars(digits, end, value);
+  if (ptr == digits || ec != std::errc()) return nullptr;
+  return ptr;
+}
+}  // namespace
+
+input_error::input_error(std::filesystem::path file, int line, const std::string& expected)
+    : std::runtime_error(describe(file, line, expected)), file_(std::move(file)), line_(line) {}
+
+data_file::data_file(const std::filesystem::path& path) : path_(path) {
+  file_ = std::fopen(path.c_str(), "r");
+  if (file_ == nullptr) {
+    const std::string reason = std::strerror(errno);
+    throw input_error(path, 0, "cannot be opened for reading (" + reason + ")");
+  }
+}
+
+data_file::~data_file() {
+  if (file_) std::fclose(file_);
+}
+
+bool data_file::read_data_line(char (&buffer)[256]) {
+  char piece[256];
+  bool read = false;
+  do {
+    read = std::fgets(piece, sizeof piece, file_) != nullptr;
+    if (!read) break;
+    line_ = next_line_;
+    const std::size_t length = std::strlen(piece);
+    if (length > 0 && piece[length - 1] == '\n') ++next_line_;
+  } while (piece[0] == '%');
+  if (read) std::memcpy(buffer, piece, sizeof piece);
+  return read;
+}
+
+void data_file::fail(const std::string& expected) const {
+  throw input_error(path_, line_, expected);
+}
+
+int scan_reals(const char* text, double* values, int n) {
+  const char* p = text;
+  for (int i = 0; i < n; ++i) {
+    p = scan_real(p, values[i]);
+    if (p == nullptr) return i;
+  }
+  return n;
+}
+
+int scan_ints(const char* text, int* values, int n) {
+  const char* p = text;
+  for (int i = 0; i < n; ++i) {
+    p = scan_int(p, values[i]);
+    if (p == nullptr) return i;
+  }
+  return n;
+}

@@ -1,0 +1,51 @@
+// Reading the two mission files: lines come in pieces of at most 255 characters, lines
+// whose first character is "%" are comments, and numbers are scanned the way the C
+// library's "%d" and "%lf" scan them, always with "." as the decimal point.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+// Bad input: names the file, the line (0 when the file as a whole is at fault) and
+// what was expected there.
+class input_error : public std::runtime_error {
+ public:
+  input_error(std::filesystem::path file, int line, const std::string& expected);
+  const std::filesystem::path& file() const { return file_; }
+  int line() const { return line_; }
+
+ private:
+  std::filesystem::path file_;
+  int line_;
+};
+
+class data_file {
+ public:
+  // Throws input_error when the file cannot be opened for reading.
+  explicit data_file(const std::filesystem::path& path);
+  ~data_file();
+  data_file(const data_file&) = delete;
+  data_file& operator=(const data_file&) = delete;
+
+  // Reads the next piece that is not a comment into buffer. At end of file it returns
+  // false and the buffer keeps what it held.
+  bool read_data_line(char (&buffer)[256]);
+  // The line the last piece came from, counted from 1.
+  int line() const { return line_; }
+  const std::filesystem::path& path() const { return path_; }
+
+  [[noreturn]] void fail(const std::string& expected) const;
+
+ private:
+  std::filesystem::path path_;
+  std::FILE* file_ = nullptr;
+  int line_ = 0;
+  int next_line_ = 1;
+};
+
+// Scan up to n values from the start of text, as a run of "%lf" (or "%d") conversions
+// would; returns how many were read before the first that failed.
+int scan_reals(const char* text, double* values, int n);
+int scan_ints(const char* text, int* values, int n);

@@ -1,0 +1,160 @@
+#include "observer/map_contractors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "interval/contractors.h"
+#include "interval/functions.h"
+
+namespace {
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// A point that cannot lie on the element drops out of both coordinates' hulls; the
+// stored bounds are left as they are.
+void mark_both_empty_if_either(interval& x, interval& y) {
+  if (x.isempty || y.isempty) {
+    x.isempty = true;
+    y.isempty = true;
+  }
+}
+
+// (x, y) - centre has its squared norm in z.
+void contract_circle_norm(interval& x, interval& y, double cx, double cy, interval z) {
+  interval qx = x - interval(cx);
+  interval qy = y - interval(cy);
+  interval sx = Sqr(qx);
+  interval sy = Sqr(qy);
+  Cadd(z, sx, sy, -1);
+  Csqr(sx, qx, -1);
+  Csqr(sy, qy, -1);
+  x = Inter(x, qx + interval(cx));
+  y = Inter(y, qy + interval(cy));
+  mark_both_empty_if_either(x, y);
+}
+}  // namespace
+
+void contract_range(interval& d, interval& x, interval& y, interval& phi, const map_view& map) {
+  interval c = Cos(phi);
+  interval s = Sin(phi);
+  interval rx = c * d;
+  interval ry = s * d;
+  interval px = x + rx;
+  interval py = y + ry;
+  contract_to_map(px, py, map);
+  Cadd(py, y, ry, -1);
+  Cadd(px, x, rx, -1);
+  Cmul(ry, s, d, -1);
+  Cmul(rx, c, d, -1);
+  Csin(s, phi, -1);
+  Ccos(c, phi, -1);
+}
+
+void contract_to_map(interval& px, interval& py, const map_view& map) {
+  interval xs = px, ys = py;
+  contract_to_segments(xs, ys, map);
+  interval xc = px, yc = py;
+  contract_to_circles(xc, yc, map);
+  px = Hull(xs, xc);
+  py = Hull(ys, yc);
+}
+
+void contract_to_segments(interval& px, interval& py, const map_view& map) {
+  std::vector<interval> xs, ys;
+  xs.reserve(map.x1.size());
+  ys.reserve(map.x1.size());
+  for (std::size_t i = 0; i < map.x1.size(); ++i) {
+    interval xi = px, yi = py;
+    contract_on_segment(xi, yi, map.x1[i], map.y1[i], map.x2[i], map.y2[i]);
+    xs.push_back(xi);
+    ys.push_back(yi);
+  }
+  px = Hull(xs);
+  py = Hull(ys);
+}
+
+void contract_to_circles(interval& px, interval& py, const map_view& map) {
+  std::vector<interval> xs, ys;
+  xs.reserve(map.cx.size());
+  ys.reserve(map.cx.size());
+  for (std::size_t i = 0; i < map.cx.size(); ++i) {
+    interval xi = px, yi = py;
+    contract_on_circle(xi, yi, map.cx[i], map.cy[i], map.r[i]);
+    xs.push_back(xi);
+    ys.push_back(yi);
+  }
+  px = Hull(xs);
+  py = Hull(ys);
+}
+
+void contract_on_segment(interval& x, interval& y, double x1, double y1, double x2, double y2) {
+  x = Inter(x, Hull(interval(x1), interval(x2)));
+  y = Inter(y, Hull(interval(y1), interval(y2)));
+  interval ax = interval(x1) - x;
+  interval ay = interval(y1) - y;
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  interval z(0, 0);
+  Cdet(z, dx, dy, ax, ay, -1);
+  Csub(ay, y1, y, -1);
+  Csub(ax, x1, x, -1);
+  mark_both_empty_if_either(x, y);
+}
+
+void contract_on_circle(interval& x, interval& y, double cx, double cy, double r) {
+  contract_circle_norm(x, y, cx, cy, interval(r * r, r * r));
+}
+
+void contract_in_disk(interval& x, interval& y, double cx, double cy, double r) {
+  contract_circle_norm(x, y, cx, cy, interval(0, r * r));
+}
+
+double ray_to_segment(double px, double py, double theta, double x1, double y1, double x2,
+                      double y2) {
+  const auto det = [](double ax, double ay, double bx, double by) { return ax * by - bx * ay; };
+  const double ux = std::cos(theta), uy = std::sin(theta);
+  const double amx = x1 - px, amy = y1 - py;
+  const double bmx = x2 - px, bmy = y2 - py;
+  const double bax = x2 - x1, bay = y2 - y1;
+  const double f = det(amx, amy, ux, uy);
+  const double e = det(ux, uy, bmx, bmy);
+  const double n = det(amx, amy, bax, bay);
+  const double c = det(ux, uy, bax, bay);
+  const double w = std::min({f, e, n});
+  if (w >= 0) return n / c;
+  return infinity;
+}
+
+double ray_to_circle(double px, double py, double theta, double cx, double cy, double r) {
+  const double cs = std::cos(theta);
+  const double sn = std::sin(theta);
+  // A ray parallel to the x axis has no finite cotangent; a very steep slope stands in.
+  const double k = std::fabs(sn) > 0 ? cs / sn : 1e7;
+  const double f = px - k * py;
+  const double l = k * k + 1;
+  const double h = 2 * k * (f - cx) - 2 * cy;
+  const double g = (f - cx) * (f - cx) + cy * cy - r * r;
+  const double disc = h * h - 4 * l * g;
+  if (disc < 0) return infinity;
+  const double root = std::sqrt(disc);
+  const double ry1 = (-h - root) / (2 * l);
+  const double rx1 = f + k * ry1;
+  const double ry2 = (root - h) / (2 * l);
+  const double rx2 = f + k * ry2;
+  const auto distance = [&](double xj, double yj) {
+    if ((xj - px) * cs + (yj - py) * sn >= 0)
+      return std::sqrt((xj - px) * (xj - px) + (yj - py) * (yj - py));
+    return infinity;
+  };
+  return std::min(distance(rx1, ry1), distance(rx2, ry2));
+}
+
+double expected_range(double px, double py, double theta, const map_view& map) {
+  std::vector<double> ds, dc;
+  for (std::size_t i = 0; i < map.x1.size(); ++i)
+    ds.push_back(ray_to_segment(px, py, theta, map.x1[i], map.y1[i], map.x2[i], map.y2[i]));
+  for (std::size_t i = 0; i < map.cx.size(); ++i)
+    dc.push_back(ray_to_circle(px, py, theta, map.cx[i], map.cy[i], map.r[i]));
+  return std::min(Min(ds), Min(dc));
+}
