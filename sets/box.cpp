@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+box::box(int n) : dim_(n > 0 ? n : 0) {
+  if (dim_ > inline_capacity) large_.resize(static_cast<std::size_t>(dim_));
+}
+
+bool operator==(const box& a, const box& b) {
+  return a.dim() == b.dim() && std::equal(a.data(), a.data() + a.dim(), b.data());
+}
+
 bool box::is_empty() const {
-  if (coordinates_.empty()) return true;
-  return std::any_of(coordinates_.begin(), coordinates_.end(),
-                     [](const interval& c) { return c.isempty; });
+  if (dim_ == 0) return true;
+  return std::any_of(data(), data() + dim_, [](const interval& c) { return c.isempty; });
 }
 
 int box::widest_coordinate() const {

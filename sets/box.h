@@ -3,6 +3,7 @@
 // sized box holds default (empty) intervals until its coordinates are written.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "interval/interval.h"
@@ -10,12 +11,12 @@
 class box {
  public:
   box() = default;
-  explicit box(int n) : coordinates_(n > 0 ? static_cast<std::size_t>(n) : 0) {}
+  explicit box(int n);
 
-  int dim() const { return static_cast<int>(coordinates_.size()); }
+  int dim() const { return dim_; }
   // 1-based, unchecked.
-  interval& operator[](int i) { return coordinates_[static_cast<std::size_t>(i - 1)]; }
-  const interval& operator[](int i) const { return coordinates_[static_cast<std::size_t>(i - 1)]; }
+  interval& operator[](int i) { return data()[i - 1]; }
+  const interval& operator[](int i) const { return data()[i - 1]; }
 
   bool is_empty() const;
   // Ties go to the lowest index; an empty coordinate (width -1) loses to any other.
@@ -27,10 +28,19 @@ class box {
   // Splits coordinate k at (lo + 1.01 hi) / 2.01, slightly above the midpoint.
   void bisect_at(int k, box& first, box& second) const;
 
-  friend bool operator==(const box&, const box&) = default;
+  friend bool operator==(const box& a, const box& b);
 
  private:
-  std::vector<interval> coordinates_;
+  // The estimator copies pose boxes in its inner loops, so boxes of up to three
+  // coordinates keep them inline and never allocate; larger ones use the heap.
+  static constexpr int inline_capacity = 3;
+
+  interval* data() { return dim_ <= inline_capacity ? small_.data() : large_.data(); }
+  const interval* data() const { return dim_ <= inline_capacity ? small_.data() : large_.data(); }
+
+  int dim_ = 0;
+  std::array<interval, inline_capacity> small_{};
+  std::vector<interval> large_;
 };
 
 // Coordinate-wise sum with a's dimension; b must have at least as many coordinates.
