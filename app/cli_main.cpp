@@ -1,0 +1,155 @@
+// The command line: replays one mission folder without a window and writes the log, the
+// nine pictures and optionally their PNG copies and a table of the estimates. Exit code 0
+// when the run ends (also when the estimate is lost), 2 on bad input, unwritable output
+// or a bad command line, 1 on anything unforeseen.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/headless_run.h"
+#include "mission/status_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+using steady = std::chrono::steady_clock;
+
+// A progress bar redrawn in place on stderr, at most twenty times a second.
+class progress_line : public mission_status {
+ public:
+  explicit progress_line(bool visible) : visible_(visible) {}
+
+  void show(const std::string&, bool) override {}
+
+  void step_done(int sample, int count, double time, const box& state) override {
+    if (!visible_) return;
+    // The last ten samples only give the time step of the ones before them.
+    const int total = std::max(count - 10, sample + 1);
+    const int done = sample + 1;
+    const steady::time_point now = steady::now();
+    if (drawn_ && done < total && now - last_drawn_ < std::chrono::milliseconds(50)) return;
+    last_drawn_ = now;
+    drawn_ = true;
+    constexpr int bar_width = 30;
+    const int filled = static_cast<int>(static_cast<long long>(done) * bar_width / total);
+    const std::string bar = std::string(filled, '#') + std::string(bar_width - filled, '.');
+    // The time as the window's status field shows it in the dynamic phase.
+    const std::string shown = FloatToStr(std::floor(time * 100) * 0.01);
+    std::fprintf(stderr, "\r\x1b[K[%s] sample %d of %d  t = %s  width %.4g", bar.c_str(), done,
+                 total, shown.c_str(), state.max_width());
+    std::fflush(stderr);
+  }
+
+  // Wipes the bar so that what follows starts on a clean line.
+  void finish() {
+    if (!drawn_) return;
+    std::fputs("\r\x1b[K", stderr);
+    std::fflush(stderr);
+    drawn_ = false;
+  }
+
+ private:
+  bool visible_;
+  bool drawn_ = false;
+  steady::time_point last_drawn_;
+};
+
+bool holds_mission_file(const fs::path& folder) {
+  return fs::exists(folder / "observer.txt") || fs::exists(folder / "data.txt");
+}
+
+// The bundled example: beside an installed binary first, then in the source tree.
+fs::path find_example(const std::string& name) {
+  std::vector<fs::path> places;
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) places.push_back(self.parent_path() / ".." / "share" / "tavorin" / "examples" / name);
+  places.push_back(fs::path(TAVORIN_SOURCE_EXAMPLES) / name);
+  for (const fs::path& p : places)
+    if (fs::exists(p / "observer.txt") && fs::exists(p / "data.txt")) return p.lexically_normal();
+  return {};
+}
+
+fs::path mission_folder(const std::string& given) {
+  if (!given.empty()) return given;
+  if (holds_mission_file(".")) return ".";
+  const fs::path example = find_example("pool");
+  if (example.empty())
+    throw std::runtime_error(
+        "the working directory holds no observer.txt or data.txt, and the bundled example "
+        "mission was not found");
+  std::cerr << "tavorin: no observer.txt or data.txt here; running the bundled example mission "
+            << example.string() << "\n";
+  return example;
+}
+
+void print_summary(const run_summary& s, double seconds) {
+  char wall[32];
+  std::snprintf(wall, sizeof wall, "%.2f s", seconds);
+  std::cout << s.samples << " samples, " << s.static_steps << " static and " << s.dynamic_steps
+            << " dynamic steps, "
+            << (s.lost ? "No solution (the estimate grew wider than 5)" : "estimate kept") << ", "
+            << wall << "\n";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Replays a recorded mission and localises the vehicle along it.", "tavorin"};
+  std::string mission, output, csv;
+  bool png = false, quiet = false;
+  app.add_option("MISSION_FOLDER", mission,
+                 "folder holding observer.txt and data.txt (default: the working directory; "
+                 "the bundled example when that holds neither)")
+      ->type_name("DIR");
+  app.add_option("-o,--output", output,
+                 "folder for info.txt and the pictures (default: the working directory; created "
+                 "when missing)")
+      ->type_name("DIR");
+  app.add_flag("--png", png, "also write PNG copies of the nine bitmaps");
+  app.add_option("--csv", csv, "write one row per logged estimate to this file")->type_name("FILE");
+  app.add_flag("-q,--quiet", quiet, "no progress bar and no summary");
+  app.set_version_flag("--version", std::string("tavorin ") + TAVORIN_VERSION);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+
+  progress_line progress(!quiet && ::isatty(STDERR_FILENO));
+  try {
+    headless_options options;
+    options.paths.input_folder = mission_folder(mission);
+    options.paths.output_folder = output.empty() ? fs::path(".") : fs::path(output);
+    options.png = png;
+    options.csv = csv;
+    const steady::time_point start = steady::now();
+    const run_summary summary = run_headless(options, progress);
+    progress.finish();
+    if (!quiet)
+      print_summary(summary, std::chrono::duration<double>(steady::now() - start).count());
+    return 0;
+  } catch (const std::runtime_error& e) {
+    // Bad input names its file and line; unwritable output names its file.
+    progress.finish();
+    std::cerr << "tavorin: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    progress.finish();
+    std::cerr << "tavorin: internal error: " << e.what() << "\n";
+    return 1;
+  } catch (...) {
+    progress.finish();
+    std::cerr << "tavorin: internal error\n";
+    return 1;
+  }
+}

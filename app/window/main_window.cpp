@@ -1,0 +1,112 @@
+#include "app/window/main_window.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <exception>
+#include <iostream>
+
+#include "observer/data_file.h"
+
+namespace {
+// Pane positions in the window, in pane order.
+constexpr std::array<QPoint, pane_count> pane_positions = {{
+    {8, 8}, {8, 424}, {376, 8}, {376, 312}, {376, 368}, {376, 424}, {376, 480}, {376, 536},
+    {8, 216},
+}};
+
+// The status field of the window as the driver's status line.
+class status_field : public mission_status {
+ public:
+  explicit status_field(QLineEdit& edit) : edit_(edit) {}
+  void show(const std::string& text, bool repaint) override {
+    edit_.setText(QString::fromStdString(text));
+    if (repaint) edit_.repaint();
+  }
+  char decimal_point() const override {
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 128 ? point[0].toLatin1() : '.';
+  }
+
+ private:
+  QLineEdit& edit_;
+};
+
+// The background of the window: a click there, not on a pane or control, is the form's.
+class form_background : public QWidget {
+ public:
+  form_background(TForm1& form) : form_(form) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    form_.FormClick();
+    event->accept();
+  }
+
+ private:
+  TForm1& form_;
+};
+}  // namespace
+
+TForm1::TForm1(std::filesystem::path folder) : folder_(std::move(folder)), panes_(make_panes()) {
+  setWindowTitle("Form1");
+  resize(943, 546);
+  move(243, 135);
+  QFont font("MS Sans Serif");
+  font.setPixelSize(11);
+  setFont(font);
+
+  auto* content = new form_background(*this);
+  content->setFixedSize(1129, 601);
+  for (int i = 0; i < pane_count; ++i) {
+    images[i] = new pane_widget(*panes_[i], content);
+    images[i]->move(pane_positions[i]);
+  }
+  Edit1 = new QLineEdit("Edit1", content);
+  Edit1->setGeometry(672, 8, 105, 21);
+  Button1 = new QPushButton("Start", content);
+  Button1->setGeometry(696, 40, 57, 25);
+  QWidget::setTabOrder(Button1, Edit1);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(content);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+
+  // Read both files once at start-up, so that a broken mission shows before Start.
+  try {
+    mission_.obs = observer(folder_ / "observer.txt");
+    mission_.vehicle = auv(folder_ / "data.txt");
+  } catch (const std::exception& e) {
+    std::cerr << "tavorin-gui: " << e.what() << "\n";
+    Edit1->setText(QString::fromStdString(e.what()));
+  }
+}
+
+void TForm1::Button1Click() {
+  Button1->hide();
+  Edit1->setText("Begin the mission");
+  bind_frames(mission_.frames, panes_);
+  status_field status(*Edit1);
+  try {
+    GO(mission_, {folder_, folder_}, status);
+    // In save order; a failure part-way leaves the earlier files of this run written.
+    for (int i = 0; i < pane_count; ++i) panes_[i]->save_bmp(folder_ / pane_layouts[i].file);
+  } catch (const std::exception& e) {
+    show_error(e.what());
+  }
+}
+
+void TForm1::FormClick() { Button1->show(); }
+
+void TForm1::show_error(const std::string& what) {
+  std::cerr << "tavorin-gui: " << what << "\n";
+  Edit1->setText(QString::fromStdString(what));
+  QMessageBox::warning(this, QApplication::applicationDisplayName(),
+                       QString::fromStdString(what));
+}

@@ -1,0 +1,37 @@
+// The main window: nine panes, the "Start" button and the status field. Start replays the
+// mission of the working folder on the panes and saves them as bitmaps there; a click on
+// the window background brings the button back for another run. The window lays out
+// controls and forwards to the mission; it computes nothing.
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+
+#include "app/headless_run.h"
+#include "app/window/pane_widget.h"
+#include "mission/mission.h"
+
+class TForm1 : public QWidget {
+ public:
+  explicit TForm1(std::filesystem::path folder);
+
+  // The start sequence: set up the frames, run the mission, save the nine panes.
+  void Button1Click();
+  // Shows the Start button again.
+  void FormClick();
+
+  QPushButton* Button1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  // In pane order: Image1, Image3, Image4, Image5, Image6, Image7, Image8, Image9, Image10.
+  std::array<pane_widget*, pane_count> images{};
+
+ private:
+  void show_error(const std::string& what);
+
+  std::filesystem::path folder_;
+  pane_set panes_;
+  mission mission_;
+};

@@ -1,0 +1,199 @@
+// A mission replayed on off-screen panes: the files it leaves, what an independent image
+// reader finds in them, the table of estimates, and what a failed run leaves behind.
+#include "app/headless_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mission_copy.h"
+#include "observer/data_file.h"
+
+namespace {
+struct step_record {
+  int sample;
+  double time;
+  box state;
+};
+
+class recording_status : public mission_status {
+ public:
+  void show(const std::string&, bool) override {}
+  void step_done(int sample, int, double time, const box& state) override {
+    steps.push_back({sample, time, state});
+  }
+  std::vector<step_record> steps;
+};
+
+std::set<std::string> bitmap_names(bool with_png) {
+  std::set<std::string> names;
+  for (const pane_layout& p : pane_layouts) {
+    names.insert(p.file);
+    if (with_png) names.insert(fs::path(p.file).replace_extension(".png").string());
+  }
+  return names;
+}
+
+std::vector<std::string> split(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, separator)) fields.push_back(field);
+  if (!line.empty() && line.back() == separator) fields.push_back("");
+  return fields;
+}
+
+class HeadlessRun : public ::testing::Test {
+ protected:
+  headless_options options_for(const fs::path& input) {
+    headless_options o;
+    o.paths = {input, out.path};
+    return o;
+  }
+
+  scratch_folder in{"-in"};
+  scratch_folder out{"-out"};
+  recording_status status;
+};
+
+TEST_F(HeadlessRun, WritesTheLogAndNineBitmapsOfThePaneSizes) {
+  headless_options o = options_for(reference_mission("tiny-1"));
+  o.png = true;
+  const run_summary summary = run_headless(o, status);
+
+  EXPECT_EQ(summary.static_steps + summary.dynamic_steps, static_cast<int>(status.steps.size()));
+  EXPECT_EQ(read_file(out.path / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
+  std::set<std::string> expected = bitmap_names(true);
+  expected.insert("info.txt");
+  EXPECT_EQ(names_in(out.path), expected);  // nothing temporary is left
+
+  std::vector<fs::path> files;
+  for (const pane_layout& p : pane_layouts) files.push_back(out.path / p.file);
+  for (const pane_layout& p : pane_layouts)
+    files.push_back(out.path / fs::path(p.file).replace_extension(".png"));
+  const std::vector<std::string> seen = probe_images(files);
+  ASSERT_EQ(seen.size(), 2 * pane_layouts.size()) << "the image reader failed";
+  for (std::size_t i = 0; i < pane_layouts.size(); ++i) {
+    const pane_layout& p = pane_layouts[i];
+    SCOPED_TRACE(p.file);
+    // Only the speed pane is never drawn on; every other pane holds something.
+    const std::string size = std::to_string(p.width) + " " + std::to_string(p.height) + " " +
+                             (i == pane_v ? "white" : "drawn");
+    EXPECT_EQ(seen[i], "BMP " + size);
+    EXPECT_EQ(seen[pane_layouts.size() + i], "PNG " + size);
+  }
+}
+
+TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
+  headless_options o = options_for(reference_mission("tiny-1"));
+  o.csv = out.path / "estimates.csv";
+  run_headless(o, status);
+
+  std::istringstream table(read_file(o.csv));
+  std::string line;
+  std::getline(table, line);
+  EXPECT_EQ(line, estimate_table_header);
+  std::vector<std::string> rows;
+  while (std::getline(table, line)) rows.push_back(line);
+  ASSERT_EQ(rows.size(), status.steps.size());
+  EXPECT_EQ(static_cast<int>(rows.size()), estimate_lines(read_file(out.path / "info.txt")));
+
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(rows[k]);
+    const std::vector<std::string> f = split(rows[k], ',');
+    ASSERT_EQ(f.size(), 9u);
+    const step_record& s = status.steps[k];
+    EXPECT_EQ(f[0], std::to_string(s.sample));
+    EXPECT_EQ(f[1], s.sample < 3 ? "static" : "dynamic");
+    // Seventeen digits read back as the very same doubles.
+    EXPECT_EQ(std::strtod(f[2].c_str(), nullptr), s.time);
+    for (int c = 1; c <= 3; ++c) {
+      EXPECT_EQ(std::strtod(f[2 * c + 1].c_str(), nullptr), s.state[c].inf);
+      EXPECT_EQ(std::strtod(f[2 * c + 2].c_str(), nullptr), s.state[c].sup);
+    }
+  }
+}
+
+TEST_F(HeadlessRun, AnEmptyCoordinateLeavesItsFieldsEmpty) {
+  // Heading bounds that no heading reading of the mission fits: until the window is full
+  // the heading is empty.
+  copy_mission("tiny-1", in.path, 7, "2 3 % heading_min heading_max");
+  headless_options o = options_for(in.path);
+  o.csv = out.path / "estimates.csv";
+  run_headless(o, status);
+
+  std::istringstream log(read_file(out.path / "info.txt"));
+  std::string line;
+  for (int k = 0; k < 3; ++k) std::getline(log, line);
+  EXPECT_NE(line.find("thetahat=EmptyInterval"), std::string::npos) << line;
+
+  std::istringstream table(read_file(o.csv));
+  std::getline(table, line);
+  std::getline(table, line);
+  const std::vector<std::string> f = split(line, ',');
+  ASSERT_EQ(f.size(), 9u) << line;
+  EXPECT_EQ(f[0], "0");
+  EXPECT_FALSE(f[3].empty());
+  EXPECT_EQ(f[7], "");
+  EXPECT_EQ(f[8], "");
+}
+
+// An earlier run's files in the output folder, to see that a failed run leaves them.
+void write_earlier_run(const fs::path& folder) {
+  write_file(folder / "info.txt", "earlier log");
+  write_file(folder / "Rsivia.bmp", "earlier picture");
+  write_file(folder / "estimates.csv", "earlier table");
+}
+
+void expect_earlier_run(const fs::path& folder, const std::set<std::string>& names) {
+  EXPECT_EQ(names_in(folder), names);
+  EXPECT_EQ(read_file(folder / "info.txt"), "earlier log");
+  EXPECT_EQ(read_file(folder / "estimates.csv"), "earlier table");
+}
+
+TEST_F(HeadlessRun, BadInputLeavesTheOutputFolderAsItWas) {
+  copy_mission("tiny-1", in.path, 5, "1.0 5.5 0.5 % x_min x_max y_min y_max");
+  write_earlier_run(out.path);
+  headless_options o = options_for(in.path);
+  o.csv = out.path / "estimates.csv";
+  o.png = true;
+  try {
+    run_headless(o, status);
+    FAIL() << "an initial box of three numbers was accepted";
+  } catch (const input_error& e) {
+    EXPECT_EQ(e.file(), in.path / "observer.txt");
+    EXPECT_EQ(e.line(), 5);
+  }
+  expect_earlier_run(out.path, {"info.txt", "Rsivia.bmp", "estimates.csv"});
+  EXPECT_EQ(read_file(out.path / "Rsivia.bmp"), "earlier picture");
+}
+
+TEST_F(HeadlessRun, AFailedMoveTakesBackWhatTheRunHadMoved) {
+  // A folder in the place of the fourth bitmap stops the moves part-way.
+  write_earlier_run(out.path);
+  fs::create_directories(out.path / "Rd.bmp" / "inside");
+  headless_options o = options_for(reference_mission("tiny-1"));
+  o.csv = out.path / "estimates.csv";
+  EXPECT_THROW(run_headless(o, status), std::runtime_error);
+  // The table, Rsivia.bmp, Rchenille.bmp and Rdiagramme.bmp had been moved in: all gone,
+  // and the earlier log is still there.
+  EXPECT_EQ(names_in(out.path), (std::set<std::string>{"info.txt", "Rd.bmp"}));
+  EXPECT_EQ(read_file(out.path / "info.txt"), "earlier log");
+}
+
+TEST_F(HeadlessRun, CreatesAMissingOutputFolderAndTakesItBackOnFailure) {
+  headless_options o = options_for(reference_mission("tiny-1"));
+  o.paths.output_folder = out.path / "new";
+  run_headless(o, status);
+  EXPECT_TRUE(fs::exists(out.path / "new" / "info.txt"));
+
+  copy_mission("tiny-1", in.path, 1, "none % window_size");
+  o.paths = {in.path, out.path / "newer"};
+  EXPECT_THROW(run_headless(o, status), input_error);
+  EXPECT_FALSE(fs::exists(out.path / "newer"));
+}
+}  // namespace

@@ -1,0 +1,104 @@
+// Scratch folders for the command-line tests: a copy of a reference mission (with a line
+// of its observer file swapped when a test needs it), file reading and listing, and an
+// independent image reader (ImageMagick).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// A fresh folder named after the running test, removed when the test ends.
+class scratch_folder {
+ public:
+  explicit scratch_folder(const std::string& tag = "") {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("tavorin-app-") + test->test_suite_name() + "-" + test->name() +
+                       tag + "-" + std::to_string(::getpid());
+    for (char& c : name)
+      if (c == '/') c = '_';
+    path = fs::temp_directory_path() / name;
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~scratch_folder() { fs::remove_all(path); }
+  scratch_folder(const scratch_folder&) = delete;
+  scratch_folder& operator=(const scratch_folder&) = delete;
+
+  fs::path path;
+};
+
+inline fs::path reference_mission(const char* name) {
+  return fs::path(TAVORIN_TEST_DATA) / "reference" / name;
+}
+
+inline std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void write_file(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// Copies observer.txt and data.txt of a reference mission into folder; a line number
+// above 0 replaces that line (counted from 1) of observer.txt with the given text.
+inline void copy_mission(const char* name, const fs::path& folder, int line = 0,
+                         const std::string& replacement = "") {
+  fs::copy_file(reference_mission(name) / "data.txt", folder / "data.txt",
+                fs::copy_options::overwrite_existing);
+  std::istringstream in(read_file(reference_mission(name) / "observer.txt"));
+  std::string text;
+  int n = 0;
+  for (std::string l; std::getline(in, l);) text += (++n == line ? replacement : l) + "\n";
+  write_file(folder / "observer.txt", text);
+}
+
+inline std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Log lines that carry an estimate: the static lines and the dynamic ones.
+inline int estimate_lines(const std::string& log) {
+  std::istringstream in(log);
+  int n = 0;
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("xhat=", 0) == 0 || l.rfind("i=", 0) == 0) ++n;
+  return n;
+}
+
+// What an independent reader (ImageMagick) sees in each file, one line per file: the
+// format (BMP of any header version, PNG), width, height, and "drawn" when some pixel is
+// not white, else "white".
+inline std::vector<std::string> probe_images(const std::vector<fs::path>& files) {
+  std::string command = "identify -format '%m %w %h %[fx:minima.r<1||minima.g<1||minima.b<1]\\n'";
+  for (const fs::path& f : files) command += " '" + f.string() + "'";
+  std::vector<std::string> lines;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return lines;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::istringstream in(line);
+    std::string format;
+    int width = 0, height = 0, drawn = 0;
+    in >> format >> width >> height >> drawn;
+    if (format.rfind("BMP", 0) == 0) format = "BMP";
+    lines.push_back(format + " " + std::to_string(width) + " " + std::to_string(height) + " " +
+                    (drawn ? "drawn" : "white"));
+  }
+  ::pclose(pipe);
+  return lines;
+}

@@ -1,0 +1,348 @@
+// The mission driver on small missions written for each test: the log text byte for
+// byte, where the static and dynamic phases start and end, the status texts, and the
+// refusal of a mission too short for its window.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mission/mission.h"
+#include "observer/data_file.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// The vehicle sits still at this pose in the pool [0, 9] x [0, 5]; its ranges are read to
+// the walls, so the paving has something consistent to find.
+constexpr double true_x = 2.123456789, true_y = 2.5, true_heading = 0.5;
+
+double range_to_walls(double x, double y, double angle) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  double r = INFINITY;
+  if (c > 0) r = std::min(r, (9 - x) / c);
+  if (c < 0) r = std::min(r, -x / c);
+  if (s > 0) r = std::min(r, (5 - y) / s);
+  if (s < 0) r = std::min(r, -y / s);
+  return r;
+}
+
+struct observer_text {
+  int window_size = 3;
+  int static_bisections = 6;
+  int dynamic_bisections = 2;
+  std::string initial_position = "1 5.5 0.5 4.5";  // x_min x_max y_min y_max
+  std::string heading_bounds = "0 1";
+  std::string noise = "0.03 0.03 0.02";  // x, y, heading drift per unit time
+};
+
+class mission_folder {
+ public:
+  mission_folder() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("tavorin-go-") + test->test_suite_name() + "-" + test->name() +
+                       "-" + std::to_string(::getpid());
+    for (char& c : name)
+      if (c == '/') c = '_';
+    path = fs::temp_directory_path() / name;
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~mission_folder() { fs::remove_all(path); }
+
+  void write_observer(const observer_text& o) const {
+    std::ofstream f(path / "observer.txt");
+    f << "% a still vehicle in a pool without pillars\n"
+      << o.window_size << "\n0\n"
+      << o.static_bisections << "\n"
+      << o.dynamic_bisections << "\n"
+      << o.initial_position << "\n0\n"
+      << o.heading_bounds << "\n0.1 0.05\n"
+      << o.noise << "\n4.5 2.5 5.2\n0\n4\n0 0 9 0\n9 0 9 5\n9 5 0 5\n0 5 0 0\n";
+  }
+
+  // One sample per time stamp, beams sweeping round the vehicle.
+  void write_data(const std::vector<double>& times) const {
+    std::ofstream f(path / "data.txt");
+    f << "% time depth beam range heading turn_rate propulsion extra\n";
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      const double beam = std::remainder(0.9 * static_cast<double>(k), 2 * M_PI);
+      char line[256];
+      std::snprintf(line, sizeof line, "%.17g 1 %.17g %.17g %.17g 0 0 0\n", times[k], beam,
+                    range_to_walls(true_x, true_y, true_heading + beam), true_heading);
+      f << line;
+    }
+  }
+  void write_data(int count) const {
+    std::vector<double> times;
+    for (int k = 0; k < count; ++k) times.push_back(0.1 * k);
+    write_data(times);
+  }
+
+  std::string read(const std::string& file) const {
+    std::ifstream in(path / file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path path;
+};
+
+struct step_record {
+  int sample;
+  int count;
+  double time;
+  box state;
+};
+
+class recording_status : public mission_status {
+ public:
+  explicit recording_status(char point = '.') : point_(point) {}
+  void show(const std::string& text, bool repaint) override { shown.emplace_back(text, repaint); }
+  void step_done(int sample, int count, double time, const box& state) override {
+    steps.push_back({sample, count, time, state});
+  }
+  char decimal_point() const override { return point_; }
+
+  std::vector<std::pair<std::string, bool>> shown;
+  std::vector<step_record> steps;
+
+ private:
+  char point_;
+};
+
+// The log's text of one interval, written independently of the stream output: a lone
+// number with the precision then in force (6 until the first bracketed interval), or a
+// bracketed pair with 14 significant digits, which stays in force afterwards.
+std::string interval_text(const interval& x, int& precision) {
+  if (x.isempty) return "EmptyInterval";
+  char text[80];
+  if (x.inf == x.sup) {
+    std::snprintf(text, sizeof text, "%.*g", precision, x.inf);
+    return text;
+  }
+  precision = 14;
+  std::snprintf(text, sizeof text, "[%.14g, %.14g] ", x.inf, x.sup);
+  return text;
+}
+
+double widest_side(const box& b) {
+  double w = 0;
+  for (int k = 1; k <= 3; ++k)
+    if (!b[k].isempty) w = std::max(w, b[k].sup - b[k].inf);
+  return w;
+}
+
+// The log that the reported steps call for.
+std::string expected_log(const std::vector<step_record>& steps, int window_size) {
+  std::string log =
+      "D\xE9"
+      "but\nLocalisation statique\n";
+  int precision = 6;
+  auto state_text = [&](const box& s) {
+    std::string t = "xhat=" + interval_text(s[1], precision);
+    t += ",  yhat=" + interval_text(s[2], precision);
+    t += ",  thetahat=" + interval_text(s[3], precision);
+    return t + "\n";
+  };
+  std::size_t k = 0;
+  for (; k < steps.size() && steps[k].sample < window_size; ++k) log += state_text(steps[k].state);
+  log += "Localisation dynamique\n";
+  for (; k < steps.size(); ++k) {
+    log += "i=" + std::to_string(steps[k].sample) + state_text(steps[k].state);
+    if (widest_side(steps[k].state) > 5) return log + "No solution";
+  }
+  return log;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class MissionLog : public ::testing::Test {
+ protected:
+  run_summary run(recording_status& status) { return GO(m, {folder.path, folder.path}, status); }
+
+  mission_folder folder;
+  mission m;
+};
+
+TEST_F(MissionLog, MatchesTheReportedStatesByteForByte) {
+  folder.write_observer({});
+  folder.write_data(20);
+  recording_status status;
+  const run_summary summary = run(status);
+  const std::string log = folder.read("info.txt");
+
+  ASSERT_EQ(status.steps.size(), 10u);
+  EXPECT_EQ(log, expected_log(status.steps, 3));
+  EXPECT_FALSE(summary.lost);
+  EXPECT_EQ(log.back(), '\n');
+  // The still vehicle is found: the last estimate holds the true position.
+  const box& last = status.steps.back().state;
+  EXPECT_TRUE(last[1].inf <= true_x && true_x <= last[1].sup);
+  EXPECT_TRUE(last[2].inf <= true_y && true_y <= last[2].sup);
+  EXPECT_LT(last.max_width(), 0.5);
+}
+
+TEST_F(MissionLog, PrintsASingleValueWithThePrecisionThenInForce) {
+  observer_text o;
+  // x is a single value from the initial box on; with no x drift and no speed it stays one.
+  o.initial_position = "2.123456789 2.123456789 0.5 4.5";
+  o.noise = "0 0.03 0.02";
+  folder.write_observer(o);
+  folder.write_data(20);
+  recording_status status;
+  run(status);
+  const std::string log = folder.read("info.txt");
+  EXPECT_EQ(log, expected_log(status.steps, 3));
+
+  // The first line prints x before any bracketed interval, so with 6 digits; every later
+  // line inherits the 14 digits that the first line's brackets set.
+  const std::vector<std::string> lines = lines_of(log);
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_EQ(lines[2].substr(0, 44), "xhat=2.12346,  yhat=[0.5, 4.5] ,  thetahat=[");
+  EXPECT_EQ(lines[3].substr(0, 33), "xhat=2.123456789,  yhat=[0.5, 4.5");
+  EXPECT_EQ(lines[6].substr(0, 21), "i=3xhat=2.123456789, ");
+  EXPECT_EQ(lines[12].substr(0, 21), "i=9xhat=2.123456789, ");
+}
+
+TEST_F(MissionLog, EndsWithNoSolutionAndNoLineEndOnceTheEstimateIsTooWide) {
+  observer_text o;
+  o.noise = "0.03 0.03 100";  // the heading widens by 20 over each step of 0.1
+  folder.write_observer(o);
+  folder.write_data(20);
+  recording_status status;
+  const run_summary summary = run(status);
+  const std::string log = folder.read("info.txt");
+
+  EXPECT_TRUE(summary.lost);
+  ASSERT_EQ(status.steps.size(), 4u);  // three static steps, and the first dynamic step stops
+  EXPECT_GT(widest_side(status.steps.back().state), 5);
+  EXPECT_EQ(log, expected_log(status.steps, 3));
+  const std::string tail = "] \nNo solution";
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+}
+
+struct phase_case {
+  const char* name;
+  int window_size;
+  int count;
+  std::vector<int> dynamic_samples;
+};
+
+class MissionPhases : public ::testing::TestWithParam<phase_case> {
+ protected:
+  mission_folder folder;
+  mission m;
+};
+
+TEST_P(MissionPhases, StaticForTheWindowThenDynamicUpToTenSamplesBeforeTheEnd) {
+  const phase_case& c = GetParam();
+  observer_text o;
+  o.window_size = c.window_size;
+  o.static_bisections = 3;
+  folder.write_observer(o);
+  folder.write_data(c.count);
+  recording_status status;
+  const run_summary summary = GO(m, {folder.path, folder.path}, status);
+
+  std::vector<int> dynamic_samples;
+  for (const step_record& s : status.steps)
+    if (s.sample >= c.window_size) dynamic_samples.push_back(s.sample);
+  EXPECT_EQ(dynamic_samples, c.dynamic_samples);
+  EXPECT_EQ(summary.static_steps, c.window_size);
+  EXPECT_EQ(summary.dynamic_steps, static_cast<int>(c.dynamic_samples.size()));
+  EXPECT_EQ(summary.samples, c.count);
+  // The samples after the last one localised are never handed out.
+  EXPECT_EQ(m.vehicle.cursor, c.window_size + static_cast<int>(c.dynamic_samples.size()));
+
+  const std::string log = folder.read("info.txt");
+  EXPECT_EQ(log, expected_log(status.steps, c.window_size));
+  const std::vector<std::string> lines = lines_of(log);
+  ASSERT_EQ(lines.size(), 3u + c.window_size + c.dynamic_samples.size());
+  EXPECT_EQ(lines[2 + c.window_size], "Localisation dynamique");
+  for (std::size_t k = 0; k < c.dynamic_samples.size(); ++k)
+    EXPECT_EQ(lines[3 + c.window_size + k].rfind(
+                  "i=" + std::to_string(c.dynamic_samples[k]) + "xhat=", 0),
+              0u)
+        << lines[3 + c.window_size + k];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, MissionPhases,
+    ::testing::Values(phase_case{"window_3_of_20", 3, 20, {3, 4, 5, 6, 7, 8, 9}},
+                      phase_case{"window_11_of_22", 11, 22, {11}},
+                      phase_case{"window_of_count_minus_10", 5, 15, {}},
+                      phase_case{"window_of_count_minus_1", 14, 15, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MissionInput, TooFewSamplesForTheWindowIsRefusedAndLeavesTheEarlierLog) {
+  mission_folder folder;
+  observer_text o;
+  o.window_size = 15;
+  folder.write_observer(o);
+  folder.write_data(15);
+  { std::ofstream(folder.path / "info.txt") << "an earlier log"; }
+  mission m;
+  recording_status status;
+  try {
+    GO(m, {folder.path, folder.path}, status);
+    FAIL() << "a window of 15 over 15 samples was accepted";
+  } catch (const input_error& e) {
+    EXPECT_EQ(e.file(), folder.path / "data.txt");
+  }
+  EXPECT_EQ(folder.read("info.txt"), "an earlier log");
+  EXPECT_FALSE(fs::exists(folder.path / "info.txt.part"));
+  EXPECT_TRUE(status.steps.empty());
+}
+
+// Static steps show the mission time with all its digits, dynamic steps cut it to
+// hundredths and ask for an immediate repaint.
+class MissionStatus : public ::testing::TestWithParam<char> {};
+
+TEST_P(MissionStatus, ShowsTheMissionTimeWholeThenCutToHundredths) {
+  const char point = GetParam();
+  mission_folder folder;
+  observer_text o;
+  o.window_size = 2;
+  folder.write_observer(o);
+  std::vector<double> times = {0, 2.3456, 10, 12.3456};
+  for (int k = 13; times.size() < 13; ++k) times.push_back(k);
+  folder.write_data(times);
+  mission m;
+  recording_status status(point);
+  GO(m, {folder.path, folder.path}, status);
+
+  auto with_point = [point](std::string text) {
+    for (char& c : text)
+      if (c == '.') c = point;
+    return text;
+  };
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {"Inside GO", false},
+      {with_point("t = 2.3456"), false},
+      {"t = 10", false},
+      {with_point("t = 12.34"), true},
+  };
+  EXPECT_EQ(status.shown, expected);
+  ASSERT_EQ(status.steps.size(), 3u);
+  EXPECT_NEAR(status.steps[2].time, 12.3456, 1e-12);  // the callback gets the uncut time
+}
+
+INSTANTIATE_TEST_SUITE_P(DecimalPoints, MissionStatus, ::testing::Values('.', ','),
+                         [](const auto& info) {
+                           return std::string(info.param == '.' ? "point" : "comma");
+                         });
+}  // namespace
