@@ -1,0 +1,112 @@
+#include "tools/log_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace {
+mission_log parse(const std::string& text) {
+  std::istringstream in(text);
+  return parse_log(in);
+}
+
+const std::string header =
+    "D\xE9"
+    "but\nLocalisation statique\n";
+
+TEST(LogReader, ReadsAllThreeIntervalFormsAndNumbersTheSamples) {
+  const mission_log log = parse(header +
+                                "xhat=[0, 9] ,  yhat=[0, 5] ,  thetahat=[-0.64823656246063, "
+                                "-0.54820828294267] \n"
+                                "xhat=3,  yhat=EmptyInterval,  thetahat=[1e-3, 2.5] \n"
+                                "xhat=[-inf, inf] ,  yhat=4.25,  thetahat=-0.5\n"
+                                "Localisation dynamique\n"
+                                "i=3xhat=[1.5, 2.5] ,  yhat=[3, 4] ,  thetahat=[0.5, 0.6] \n"
+                                "i=4xhat=[1.6, 2.6] ,  yhat=[3.1, 4.1] ,  thetahat=[0.6, 0.7] \n");
+  ASSERT_EQ(log.steps.size(), 5u);
+  EXPECT_FALSE(log.lost);
+
+  const logged_step& first = log.steps[0];
+  EXPECT_EQ(first.sample, 0);
+  EXPECT_FALSE(first.dynamic);
+  EXPECT_FALSE(first.x.empty);
+  EXPECT_EQ(first.x.lo, 0);
+  EXPECT_EQ(first.x.hi, 9);
+  EXPECT_EQ(first.heading.lo, -0.64823656246063);
+  EXPECT_EQ(first.heading.hi, -0.54820828294267);
+
+  const logged_step& second = log.steps[1];
+  EXPECT_EQ(second.sample, 1);
+  EXPECT_EQ(second.x.lo, 3);
+  EXPECT_EQ(second.x.hi, 3);
+  EXPECT_EQ(second.x.width(), 0);
+  EXPECT_TRUE(second.y.empty);
+  EXPECT_TRUE(second.empty());
+  EXPECT_EQ(second.heading.lo, 1e-3);
+
+  const logged_step& third = log.steps[2];
+  EXPECT_EQ(third.sample, 2);
+  EXPECT_TRUE(std::isinf(third.x.lo) && third.x.lo < 0 && std::isinf(third.x.hi));
+  EXPECT_EQ(third.y.lo, 4.25);
+  EXPECT_EQ(third.heading.hi, -0.5);
+
+  EXPECT_EQ(log.steps[3].sample, 3);
+  EXPECT_TRUE(log.steps[3].dynamic);
+  EXPECT_EQ(log.steps[3].y.hi, 4);
+  EXPECT_EQ(log.steps[4].sample, 4);
+  EXPECT_EQ(log.steps[4].heading.lo, 0.6);
+}
+
+TEST(LogReader, NoSolutionWithoutLineEndMarksTheRunLost) {
+  const mission_log log = parse(header +
+                                "xhat=[0, 9] ,  yhat=[0, 5] ,  thetahat=[0, 1] \n"
+                                "Localisation dynamique\n"
+                                "i=1xhat=[0, 9] ,  yhat=[0, 5] ,  thetahat=[0, 1] \n"
+                                "No solution");
+  EXPECT_TRUE(log.lost);
+  ASSERT_EQ(log.steps.size(), 2u);
+  EXPECT_EQ(log.steps[1].sample, 1);
+}
+
+TEST(LogReader, AMissionWithoutDynamicLinesIsNotLost) {
+  const mission_log log = parse(header +
+                                "xhat=[0, 9] ,  yhat=[0, 5] ,  thetahat=[0, 1] \n"
+                                "Localisation dynamique\n");
+  EXPECT_FALSE(log.lost);
+  EXPECT_EQ(log.steps.size(), 1u);
+}
+
+TEST(LogReader, MalformedLinesAreNamedByNumber) {
+  struct bad_line {
+    const char* text;
+    const char* why;
+  };
+  const bad_line cases[] = {
+      {"xhat=[1, 2 ,  yhat=[0, 5] ,  thetahat=[0, 1] \n", "unclosed bracket"},
+      {"xhat=[1, 2] ,  yhat=[0, 5] \n", "no heading"},
+      {"xhat=[1, 2] ,  yhat=[0, 5] ,  thetahat=[0, 1] trailing\n", "text after the heading"},
+      {"xhat=Empty,  yhat=[0, 5] ,  thetahat=[0, 1] \n", "a word that is no interval"},
+      {"i=xhat=[1, 2] ,  yhat=[0, 5] ,  thetahat=[0, 1] \n", "index missing"},
+      {"i=2.5xhat=[1, 2] ,  yhat=[0, 5] ,  thetahat=[0, 1] \n", "index not whole"},
+      {"Localisation dynamique\ni=2xhat=[1, 2] ,  yhat=[0, 5] ,  thetahat=[0, 1] \n"
+       "xhat=[1, 2] ,  yhat=[0, 5] ,  thetahat=[0, 1] \n",
+       "a static line after a dynamic one"},
+      {"Localisation dynamique\ni=2xhat=[1, 2] ,  yhat=[0, 5] ,  thetahat=[0, 1] \nNo solution\n"
+       "i=3xhat=[1, 2] ,  yhat=[0, 5] ,  thetahat=[0, 1] \n",
+       "a line after No solution"},
+  };
+  for (const bad_line& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string text = header + c.text;
+    const int last_line = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    try {
+      parse(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const log_error& e) {
+      EXPECT_EQ(e.line(), last_line);
+    }
+  }
+}
+}  // namespace

@@ -1,0 +1,46 @@
+// A replay of a freshly simulated mission must keep the true pose in every logged box.
+#include <gtest/gtest.h>
+
+#include "mission/mission.h"
+#include "observer/observer.h"
+#include "support/random_seed.h"
+#include "temp_folder.h"
+#include "tools/evaluation.h"
+#include "tools/log_reader.h"
+#include "tools/mission_files.h"
+#include "tools/scenario.h"
+#include "tools/simulation.h"
+#include "tools/truth_file.h"
+
+namespace {
+class silent_status : public mission_status {
+ public:
+  void show(const std::string&, bool) override {}
+};
+
+class Replay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Replay, EveryLoggedBoxHoldsTheTruePose) {
+  const std::uint64_t seed = test_rng()();
+  const scenario& s = find_scenario(GetParam());
+  temp_folder folder;
+  const simulated_mission simulated = simulate(s, seed);
+  write_mission(folder.path(), s, seed, simulated);
+
+  mission m;
+  silent_status status;
+  const run_summary summary = GO(m, {folder.path(), folder.path()}, status);
+  EXPECT_FALSE(summary.lost);
+
+  const evaluation e = evaluate(read_log(folder.path() / "info.txt"),
+                                read_truth(folder.path() / "truth.txt"), s.settings.window_size);
+  EXPECT_EQ(e.steps, static_cast<int>(simulated.samples.size()) - 10);
+  EXPECT_EQ(e.contained, e.steps) << evaluation_table(GetParam(), e);
+  EXPECT_FALSE(e.lost);
+  // A tracked vehicle, not an estimate that merely stays inside a huge box.
+  EXPECT_LT(e.x.max, 1.0);
+  EXPECT_LT(e.y.max, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, Replay, ::testing::Values("pool", "pillars", "lshape"));
+}  // namespace

@@ -1,0 +1,188 @@
+// The simulated missions are read back with the replay's own readers, so the checks see
+// the numbers exactly as the estimator will.
+#include "tools/simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <stdexcept>
+
+#include "mission/auv.h"
+#include "observer/map_contractors.h"
+#include "observer/observer.h"
+#include "support/random_seed.h"
+#include "temp_folder.h"
+#include "tools/mission_files.h"
+#include "tools/scenario.h"
+#include "tools/truth_file.h"
+
+namespace {
+namespace fs = std::filesystem;
+constexpr double two_pi = 2 * std::numbers::pi;
+
+std::string read_all(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A mission as the replay would load it, with its truth.
+struct loaded_mission {
+  std::uint64_t seed;
+  observer obs;
+  auv vehicle;
+  std::vector<true_pose> truth;
+};
+
+loaded_mission simulate_and_load(const std::string& name, const fs::path& folder) {
+  const std::uint64_t seed = test_rng()();
+  const scenario& s = find_scenario(name);
+  write_mission(folder, s, seed, simulate(s, seed));
+  return {seed, observer(folder / "observer.txt"), auv(folder / "data.txt"),
+          read_truth(folder / "truth.txt")};
+}
+
+class SimulatedMission : public ::testing::TestWithParam<const char*> {
+ protected:
+  temp_folder folder;
+  loaded_mission m = simulate_and_load(GetParam(), folder.path());
+};
+
+TEST_P(SimulatedMission, TheSameSeedWritesTheSameFiles) {
+  const scenario& s = find_scenario(GetParam());
+  temp_folder again, other;
+  write_mission(again.path(), s, m.seed, simulate(s, m.seed));
+  write_mission(other.path(), s, m.seed + 1, simulate(s, m.seed + 1));
+  for (const char* file : {"observer.txt", "data.txt", "truth.txt"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(read_all(folder.path() / file), read_all(again.path() / file));
+  }
+  EXPECT_NE(read_all(folder.path() / "data.txt"), read_all(other.path() / "data.txt"));
+  EXPECT_NE(read_all(folder.path() / "truth.txt"), read_all(other.path() / "truth.txt"));
+}
+
+TEST_P(SimulatedMission, ObserverFileHoldsTheScenariosSettingsAndMap) {
+  const scenario& s = find_scenario(GetParam());
+  const observer& o = m.obs;
+  EXPECT_EQ(o.window_size, s.settings.window_size);
+  EXPECT_EQ(o.outlier_count, s.settings.outlier_count);
+  EXPECT_EQ(o.dynamic_bisections, s.settings.dynamic_bisections);
+  EXPECT_EQ(o.heading_offset, s.settings.heading_offset);
+  EXPECT_EQ(o.heading_max, s.settings.heading_max);
+  EXPECT_EQ(o.area_radius, s.settings.area_radius);
+  ASSERT_EQ(o.segment_count, static_cast<int>(s.walls.size()));
+  ASSERT_EQ(o.circle_count, static_cast<int>(s.pillars.size()));
+  for (std::size_t i = 0; i < s.walls.size(); ++i) {
+    EXPECT_EQ(o.segment_x1[i], s.walls[i].x1);
+    EXPECT_EQ(o.segment_y2[i], s.walls[i].y2);
+  }
+  for (std::size_t i = 0; i < s.pillars.size(); ++i)
+    EXPECT_EQ(o.circle_radius[i], s.pillars[i].radius);
+}
+
+TEST_P(SimulatedMission, TruthHasOnePoseAtEachSampleTime) {
+  ASSERT_EQ(static_cast<int>(m.truth.size()), m.vehicle.count);
+  for (int k = 0; k < m.vehicle.count; ++k) EXPECT_EQ(m.truth[k].time, m.vehicle.time[k]) << k;
+  // The log runs up to the time of sample count - 10, which should fill the time panes.
+  EXPECT_LE(m.vehicle.time[m.vehicle.count - 10], 60.0);
+  EXPECT_GT(m.vehicle.time[m.vehicle.count - 9], 60.0);
+  EXPECT_LT(m.vehicle.count, 500);
+}
+
+TEST_P(SimulatedMission, RangesAreTheMapDistanceWithinTheRangeError) {
+  const observer& o = m.obs;
+  int wrong = 0;
+  std::vector<int> wrong_at;
+  for (int k = 0; k < m.vehicle.count; ++k) {
+    const true_pose& p = m.truth[k];
+    const double expected = expected_range(p.x, p.y, p.heading + m.vehicle.beam[k], o.map());
+    ASSERT_TRUE(std::isfinite(expected)) << "sample " << k;
+    const bool is_wrong = !(std::fabs(m.vehicle.range[k] - expected) < o.range_error);
+    wrong += is_wrong;
+    wrong_at.push_back(is_wrong);
+  }
+  // Every window must keep enough right ranges for the relaxed intersection.
+  for (int start = 0; start + o.window_size <= m.vehicle.count; ++start) {
+    int in_window = 0;
+    for (int k = start; k < start + o.window_size; ++k) in_window += wrong_at[k];
+    ASSERT_LT(in_window, std::max(o.outlier_count, 1)) << "window from sample " << start;
+  }
+  if (find_scenario(GetParam()).outlier_chance > 0)
+    EXPECT_GT(wrong, 0);
+  else
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_P(SimulatedMission, HeadingReadingsAreTheTrueHeadingPlusOffsetWithinTheError) {
+  for (int k = 0; k < m.vehicle.count; ++k) {
+    const double error =
+        std::remainder(m.vehicle.heading[k] - m.obs.heading_offset - m.truth[k].heading, two_pi);
+    EXPECT_LT(std::fabs(error), m.obs.heading_error) << "sample " << k;
+  }
+}
+
+TEST_P(SimulatedMission, TrajectoryFollowsTheMotionModelWithTheDriversSpeed) {
+  const int ws = m.obs.window_size;
+  const auv& d = m.vehicle;
+  for (int k = 0; k <= ws; ++k) {
+    EXPECT_EQ(m.truth[k].x, m.truth[0].x) << k;
+    EXPECT_EQ(m.truth[k].y, m.truth[0].y) << k;
+    EXPECT_EQ(m.truth[k].heading, m.truth[0].heading) << k;
+  }
+  double speed = 0;
+  for (int k = ws; k + 1 < d.count; ++k) {
+    const double dt = d.time[k + 1] - d.time[k];
+    speed = speed + dt * 0.5 * ((0.5 / 6.0) * d.propulsion[k] - speed);
+    const true_pose& p = m.truth[k];
+    const true_pose& q = m.truth[k + 1];
+    ASSERT_EQ(q.x, p.x + dt * speed * std::cos(p.heading)) << "sample " << k;
+    ASSERT_EQ(q.y, p.y + dt * speed * std::sin(p.heading)) << "sample " << k;
+    ASSERT_EQ(q.heading, p.heading + dt * d.turn_rate[k]) << "sample " << k;
+  }
+  EXPECT_GT(speed, 0.2);  // the vehicle does move
+}
+
+TEST_P(SimulatedMission, VehicleStaysInsideItsBoxAndDiskAndClearOfTheMap) {
+  const observer& o = m.obs;
+  EXPECT_GE(m.truth[0].heading, o.heading_min);
+  EXPECT_LE(m.truth[0].heading, o.heading_max);
+  for (int k = 0; k < m.vehicle.count; ++k) {
+    SCOPED_TRACE("sample " + std::to_string(k));
+    const true_pose& p = m.truth[k];
+    EXPECT_TRUE(p.x >= o.x_min && p.x <= o.x_max && p.y >= o.y_min && p.y <= o.y_max);
+    EXPECT_LE(std::hypot(p.x - o.area_x, p.y - o.area_y), o.area_radius);
+    // Rays all round see the room from inside and meet nothing close by.
+    for (int i = 0; i < 72; ++i) {
+      const double r = expected_range(p.x, p.y, (i + 0.5) * two_pi / 72, o.map());
+      ASSERT_TRUE(std::isfinite(r) && r > 0.45) << "direction " << i << " range " << r;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SimulatedMission,
+                         ::testing::Values("pool", "pillars", "lshape"));
+
+TEST(Simulation, SampleCountCanBeChosen) {
+  const simulated_mission m = simulate(find_scenario("pool"), 5, 40);
+  EXPECT_EQ(m.samples.size(), 40u);
+  EXPECT_EQ(m.truth.size(), 40u);
+  const int ws = find_scenario("pool").settings.window_size;
+  EXPECT_THROW(simulate(find_scenario("pool"), 5, ws), std::invalid_argument);
+  EXPECT_NO_THROW(simulate(find_scenario("pool"), 5, ws + 1));
+}
+
+TEST(Simulation, RefusesATrajectoryThatRunsIntoAWall) {
+  scenario s = find_scenario("pool");
+  s.path = {{1.0, 0.3}, {8.0, 0.3}, {8.0, 2.0}};
+  EXPECT_THROW(simulate(s, 1), std::runtime_error);
+}
+
+TEST(Simulation, UnknownScenarioIsRefused) {
+  EXPECT_THROW(find_scenario("ocean"), std::invalid_argument);
+  for (const scenario& s : known_scenarios()) EXPECT_EQ(&find_scenario(s.name), &s);
+}
+}  // namespace

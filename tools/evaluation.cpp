@@ -1,0 +1,107 @@
+#include "tools/evaluation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+constexpr double two_pi = 2 * std::numbers::pi;
+
+bool inside(const logged_interval& i, double v) { return !i.empty && i.lo <= v && v <= i.hi; }
+
+width_summary summarise(std::vector<double> widths) {
+  if (widths.empty()) return {};
+  std::sort(widths.begin(), widths.end());
+  const std::size_t n = widths.size();
+  const double median = n % 2 ? widths[n / 2] : (widths[n / 2 - 1] + widths[n / 2]) / 2;
+  return {median, widths.back()};
+}
+
+std::string percent(int part, int whole) {
+  std::ostringstream out;
+  out.setf(std::ios::fixed);
+  out.precision(1);
+  out << (whole ? 100.0 * part / whole : 0.0) << " %";
+  return out.str();
+}
+}  // namespace
+
+int truth_sample(const logged_step& step, int window_size) {
+  return step.sample < window_size - 1 ? step.sample : step.sample + 1;
+}
+
+bool heading_inside(const logged_interval& h, double heading) {
+  if (h.empty) return false;
+  // The whole turn that brings the heading closest above the lower bound.
+  const double turns = std::ceil((h.lo - heading) / two_pi);
+  const double shifted = heading + turns * two_pi;
+  return inside(h, shifted) || inside(h, shifted - two_pi) || inside(h, heading);
+}
+
+evaluation evaluate(const mission_log& log, const std::vector<true_pose>& truth, int window_size) {
+  evaluation e;
+  e.lost = log.lost;
+  std::vector<double> wx, wy, wh;
+  for (const logged_step& step : log.steps) {
+    const int k = truth_sample(step, window_size);
+    if (k < 0 || k >= static_cast<int>(truth.size()))
+      throw std::runtime_error("the log's line for sample " + std::to_string(step.sample) +
+                               " needs the true pose at sample " + std::to_string(k) +
+                               ", which the truth does not hold");
+    const true_pose& p = truth[k];
+    ++e.steps;
+    ++(step.dynamic ? e.dynamic_steps : e.static_steps);
+    const bool in_x = inside(step.x, p.x), in_y = inside(step.y, p.y);
+    const bool in_h = heading_inside(step.heading, p.heading);
+    e.x_contained += in_x;
+    e.y_contained += in_y;
+    e.heading_contained += in_h;
+    if (in_x && in_y && in_h)
+      ++e.contained;
+    else if (e.first_miss < 0)
+      e.first_miss = step.sample;
+    if (step.empty()) {
+      ++e.empty_steps;
+    } else if (step.sample >= window_size - 1) {
+      wx.push_back(step.x.width());
+      wy.push_back(step.y.width());
+      wh.push_back(step.heading.width());
+    }
+  }
+  e.measured_steps = static_cast<int>(wx.size());
+  e.x = summarise(wx);
+  e.y = summarise(wy);
+  e.heading = summarise(wh);
+  return e;
+}
+
+std::string evaluation_table(const std::string& title, const evaluation& e) {
+  std::ostringstream out;
+  out << title << "\n";
+  out << "  logged steps        " << e.steps << " (" << e.static_steps << " static, "
+      << e.dynamic_steps << " dynamic)\n";
+  out << "  true pose in box    " << e.contained << " of " << e.steps << ", "
+      << percent(e.contained, e.steps) << " (heading up to whole turns)\n";
+  out << "    x / y / heading   " << percent(e.x_contained, e.steps) << " / "
+      << percent(e.y_contained, e.steps) << " / " << percent(e.heading_contained, e.steps) << "\n";
+  if (e.first_miss >= 0) out << "  first miss          line of sample " << e.first_miss << "\n";
+  if (e.empty_steps) out << "  empty boxes         " << e.empty_steps << "\n";
+  out << "  widths over " << e.measured_steps << " steps with a full window\n";
+  out << "                      median      max\n";
+  out.setf(std::ios::fixed);
+  out.precision(4);
+  auto row = [&](const char* name, const width_summary& w) {
+    out << "    " << name;
+    out.width(10);
+    out << w.median << "  ";
+    out.width(7);
+    out << w.max << "\n";
+  };
+  row("x              ", e.x);
+  row("y              ", e.y);
+  row("heading        ", e.heading);
+  out << "  lost (No solution)  " << (e.lost ? "yes" : "no") << "\n";
+  return out.str();
+}

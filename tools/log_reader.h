@@ -1,0 +1,43 @@
+// Reading the log info.txt back: one step per estimate line, with the sample it belongs
+// to. Static lines carry no index and stand for samples 0, 1, ... in order; dynamic lines
+// carry "i=<k>". Each coordinate is "EmptyInterval", a lone number (both bounds equal)
+// or "[lo, hi] ". A final "No solution" marks a lost run.
+#pragma once
+
+#include <filesystem>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct logged_interval {
+  double lo = 0, hi = 0;
+  bool empty = true;
+  double width() const { return empty ? -1 : hi - lo; }
+};
+
+struct logged_step {
+  int sample = 0;
+  bool dynamic = false;
+  logged_interval x, y, heading;
+  bool empty() const { return x.empty || y.empty || heading.empty; }
+};
+
+struct mission_log {
+  std::vector<logged_step> steps;
+  bool lost = false;
+};
+
+// A line that is none of the log's forms; names the line, counted from 1.
+class log_error : public std::runtime_error {
+ public:
+  log_error(int line, const std::string& what);
+  int line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+mission_log parse_log(std::istream& in);
+// Throws std::runtime_error when the file cannot be read, log_error for bad content.
+mission_log read_log(const std::filesystem::path& file);

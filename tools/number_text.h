@@ -1,0 +1,41 @@
+// Numbers as the mission files hold them: either the shortest text that reads back as
+// the same double, or a fixed number of decimals. Both use "." whatever the locale, and
+// a value rounded with rounded() reads back from its fixed text unchanged.
+#pragma once
+
+#include <charconv>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+inline std::string shortest_text(double v) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, r.ptr);
+}
+
+inline std::string fixed_text(double v, int decimals) {
+  char buffer[512];
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) throw std::out_of_range("number too long for fixed text");
+  return std::string(buffer, r.ptr);
+}
+
+// Reads one number from the start of text; false when there is none.
+inline bool read_number(std::string_view text, double& v, std::size_t& used) {
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc()) return false;
+  used = static_cast<std::size_t>(r.ptr - text.data());
+  return true;
+}
+
+// The double that the fixed text of v with the given decimals reads back as.
+inline double rounded(double v, int decimals) {
+  const std::string text = fixed_text(v, decimals);
+  double back = 0;
+  std::size_t used = 0;
+  read_number(text, back, used);
+  return back;
+}

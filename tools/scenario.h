@@ -1,0 +1,72 @@
+// A simulated mission's recipe: the room and its pillars, the observer's parameters, the
+// loop the vehicle's autopilot follows and the behaviour of its sensors. Lengths are in
+// map units, angles in radians from the x axis towards the y axis, times in mission time
+// units; room walls are listed counter-clockwise so that the sonar sees them from inside.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The records of observer.txt, in the observer's own names.
+struct observer_settings {
+  int window_size = 10;
+  int outlier_count = 1;
+  int static_bisections = 40;
+  int dynamic_bisections = 6;
+  double x_min = 0, x_max = 9, y_min = 0, y_max = 5;
+  double heading_offset = 0.3;
+  double heading_min = -3.3, heading_max = 3.3;
+  double range_error = 0.1, heading_error = 0.05;
+  double x_noise = 0.03, y_noise = 0.03, heading_noise = 0.02;
+  double area_x = 4.5, area_y = 2.5, area_radius = 5.2;
+};
+
+struct wall {
+  double x1, y1, x2, y2;
+};
+
+struct pillar {
+  double x, y, radius;
+};
+
+struct waypoint {
+  double x, y;
+};
+
+struct scenario {
+  std::string name;
+  std::string description;
+  observer_settings settings;
+  std::vector<wall> walls;
+  std::vector<pillar> pillars;
+
+  // A closed loop: the vehicle starts near its first point, heading for the second, and
+  // chases a target that runs ahead of it along the loop.
+  std::vector<waypoint> path;
+  double lookahead = 0.8;      // how far the target runs ahead of the vehicle
+  double steering_gain = 1.5;  // turn rate per radian of heading error
+  double max_turn_rate = 0.5;
+  double propulsion = 4.2;        // cruise reading; the speed settles at a twelfth of it
+  double propulsion_swing = 0.6;  // slow sway of the reading around the cruise value
+  double start_scatter = 0.1;     // largest offset of the start from the loop (x, y, heading)
+
+  double duration = 60;     // mission time covered by the log
+  double mean_dt = 0.14;    // sampling period
+  double dt_jitter = 0.03;  // the period varies by at most this much either way
+  double beam_step = 1.9;   // sonar rotation per sample relative to the heading: ten
+                            // samples look out at nearly even spacing
+
+  // Sensor noise uses at most this share of range_error and heading_error.
+  double noise_share = 0.8;
+  // Chance that a sample's range is replaced by a wrong one, as long as every
+  // window_size consecutive samples keep fewer than outlier_count wrong ranges.
+  double outlier_chance = 0;
+
+  // The simulation refuses a trajectory that comes closer than this to a wall or pillar.
+  double clearance = 0.5;
+};
+
+// The scenarios the simulator knows, by name.
+const std::vector<scenario>& known_scenarios();
+// Throws std::invalid_argument for a name that is not known.
+const scenario& find_scenario(const std::string& name);

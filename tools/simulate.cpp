@@ -1,0 +1,52 @@
+// tavorin-simulate: writes a simulated mission (observer.txt, data.txt and truth.txt)
+// for a named scenario and a seed. Exits with 1 when it cannot.
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/mission_files.h"
+#include "tools/scenario.h"
+#include "tools/simulation.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Writes a simulated mission with its true trajectory."};
+  std::vector<std::string> names;
+  std::string description = "Scenarios:";
+  for (const scenario& s : known_scenarios()) {
+    names.push_back(s.name);
+    description += "\n  " + s.name + ": " + s.description;
+  }
+  app.footer(description);
+
+  std::string name;
+  std::uint64_t seed = 0;
+  std::string out;
+  int samples = 0;
+  app.add_option("--scenario", name, "scenario name")->required()->check(CLI::IsMember(names));
+  app.add_option("--seed", seed, "seed of the random generator")->required();
+  app.add_option("--out", out, "folder that receives the three files")->required();
+  app.add_option("--samples", samples, "number of samples (default: about 60 time units)")
+      ->check(CLI::PositiveNumber);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 1;
+  }
+
+  try {
+    const scenario& s = find_scenario(name);
+    const simulated_mission m = simulate(s, seed, samples);
+    write_mission(out, s, seed, m);
+    // The replay logs every sample but the last ten.
+    const std::size_t logged = m.samples.size() > 10 ? m.samples.size() - 10 : 0;
+    std::cout << s.name << " seed " << seed << ": " << m.samples.size()
+              << " samples, the log reaches t = " << m.samples[logged].time << ", written to "
+              << out << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "tavorin-simulate: " << e.what() << "\n";
+    return 1;
+  }
+}
