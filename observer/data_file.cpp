@@ -1,5 +1,8 @@
 #include "observer/data_file.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -39,8 +42,12 @@ const char* scan_real(const char* p, double& value) {
   double v = 0;
   auto [ptr, ec] = std::from_chars(p, end, v, std::chars_format::general);
   if (ptr == p) return nullptr;
-  // Out of range still consumed the digits, like strtod, which gives +-HUGE_VAL or 0.
-  (void)ec;
+  // Out of range still consumed the digits, as strtod does, but from_chars leaves the
+  // value alone; strtod in the "C" locale gives +-HUGE_VAL or 0 for them.
+  if (ec == std::errc::result_out_of_range) {
+    static const locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+    v = strtod_l(std::string(p, ptr).c_str(), nullptr, c_numbers);
+  }
   value = negative ? -v : v;
   return ptr;
 }
@@ -77,7 +84,13 @@ bool data_file::read_data_line(char (&buffer)[256]) {
   bool read = false;
   do {
     read = std::fgets(piece, sizeof piece, file_) != nullptr;
-    if (!read) break;
+    if (!read) {
+      // A read that fails is not the end of the file (a folder opens but cannot be read).
+      if (std::ferror(file_))
+        throw input_error(path_, next_line_,
+                          std::string("cannot be read (") + std::strerror(errno) + ")");
+      break;
+    }
     line_ = next_line_;
     const std::size_t length = std::strlen(piece);
     if (length > 0 && piece[length - 1] == '\n') ++next_line_;

@@ -30,7 +30,7 @@ class data_file {
   data_file& operator=(const data_file&) = delete;
 
   // Reads the next piece that is not a comment into buffer. At end of file it returns
-  // false and the buffer keeps what it held.
+  // false and the buffer keeps what it held; a read that fails throws input_error.
   bool read_data_line(char (&buffer)[256]);
   // The line the last piece came from, counted from 1.
   int line() const { return line_; }
