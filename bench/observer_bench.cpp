@@ -1,0 +1,116 @@
+// Cost of the estimator's inner loop: one state contraction, which the paving repeats on
+// every piece, and one whole paving without drawing. The window comes from a simulated
+// mission in a room of six walls and two pillars, so the boxes and readings are those a
+// real localisation sees: the state is the prediction after a step with a full window.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+#include "observer/map_contractors.h"
+#include "observer/observer.h"
+#include "sets/paving.h"
+
+namespace {
+struct pose {
+  double x, y, heading;
+};
+
+// A room of 9 by 5 with a notch in one corner, walls counter-clockwise, two pillars.
+observer notched_room(int window_size) {
+  observer o;
+  o.window_size = window_size;
+  o.outlier_count = 1;
+  o.static_bisections = 10;
+  o.dynamic_bisections = 10;
+  o.x_min = 0, o.x_max = 9, o.y_min = 0, o.y_max = 5;
+  o.heading_min = -3.3, o.heading_max = 3.3;
+  o.heading_offset = 0.3;
+  o.range_error = 0.1;
+  o.heading_error = 0.05;
+  o.x_noise = 0.03, o.y_noise = 0.03, o.heading_noise = 0.02;
+  o.area_x = 4.5, o.area_y = 2.5, o.area_radius = 5.2;
+  const double corners[7][2] = {{0, 0}, {9, 0}, {9, 5}, {3, 5}, {3, 4}, {0, 4}, {0, 0}};
+  for (int i = 0; i < 6; ++i) {
+    o.segment_x1.push_back(corners[i][0]);
+    o.segment_y1.push_back(corners[i][1]);
+    o.segment_x2.push_back(corners[i + 1][0]);
+    o.segment_y2.push_back(corners[i + 1][1]);
+  }
+  o.segment_count = 6;
+  o.circle_x = {6.5, 2};
+  o.circle_y = {3.5, 1.5};
+  o.circle_radius = {0.4, 0.3};
+  o.circle_count = 2;
+  o.initial_box[1] = interval(o.x_min, o.x_max);
+  o.initial_box[2] = interval(o.y_min, o.y_max);
+  o.initial_box[3] = interval(o.heading_min, o.heading_max);
+  o.reset();
+  return o;
+}
+
+// Runs a mission of window_size still samples and then enough driving ones to fill the
+// window with them, readings within the error bounds, and leaves the observer as the
+// paving of the next step would find it.
+observer observer_in_mission(int window_size) {
+  observer o = notched_room(window_size);
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const double beams[] = {-2.0, -0.2, 1.9, 3.0, 0.8, -1.1, 2.4};
+  pose truth{4, 1.2, 0.3};
+  for (int k = 0; k < 2 * window_size + 5; ++k) {
+    const bool still = k < window_size;
+    const double turn_rate = still ? 0 : 0.1, speed = still ? 0 : 0.25, dt = 0.14;
+    const double beam = beams[k % 7];
+    const double range = expected_range(truth.x, truth.y, truth.heading + beam, o.map()) +
+                         0.8 * o.range_error * unit(rng);
+    const double heading = truth.heading + o.heading_offset + 0.8 * o.heading_error * unit(rng);
+    if (still)
+      o.static_step(range, beam, heading, dt);
+    else
+      o.dynamic_step(turn_rate, speed, range, beam, heading, dt);
+    truth = {truth.x + dt * speed * std::cos(truth.heading),
+             truth.y + dt * speed * std::sin(truth.heading), truth.heading + dt * turn_rate};
+  }
+  return o;
+}
+
+void BM_contract(benchmark::State& state) {
+  const observer o = observer_in_mission(static_cast<int>(state.range(0)));
+  const box start = o.state;
+  for (auto _ : state) {
+    box X = start;
+    o.contract(X);
+    benchmark::DoNotOptimize(X);
+  }
+}
+BENCHMARK(BM_contract)->Arg(20)->Arg(30)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The observer's contraction, counted.
+struct counted_contractor {
+  const observer& o;
+  int* calls;
+  void contract(box& X) const {
+    ++*calls;
+    o.contract(X);
+  }
+};
+
+void BM_Sivia(benchmark::State& state) {
+  const int budget = static_cast<int>(state.range(1));
+  const observer o = observer_in_mission(static_cast<int>(state.range(0)));
+  const box start = o.state;
+  for (auto _ : state) {
+    box result = Sivia(o, start, budget, nullptr);
+    benchmark::DoNotOptimize(result);
+  }
+  int calls = 0;
+  state.counters["width"] =
+      Sivia(counted_contractor{o, &calls}, start, budget, nullptr).max_width();
+  state.counters["contracts"] = calls;
+}
+BENCHMARK(BM_Sivia)
+    ->ArgsProduct({{20, 30, 40}, {50, 100, 200}})
+    ->ArgNames({"window", "budget"})
+    ->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -1,0 +1,217 @@
+// The recorded mission: loading the data file and handing the samples out in order.
+#include "mission/auv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "observer/data_file.h"
+#include "plot/canvas.h"
+#include "plot/repere.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class AuvTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::temp_directory_path() / ("tavorin-auv-" + std::string(info->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path write(const std::string& text) {
+    const fs::path file = folder_ / "data.txt";
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }
+  auv load(const std::string& text) { return auv(write(text)); }
+
+  fs::path folder_;
+};
+
+// One sample as next_sample hands it out.
+struct handed {
+  double range, beam, heading, extra, propulsion, turn_rate, dt;
+};
+
+handed next(auv& a) {
+  handed h{};
+  a.next_sample(h.range, h.beam, h.heading, h.extra, h.propulsion, h.turn_rate, h.dt);
+  return h;
+}
+
+TEST_F(AuvTest, MapsTheColumnsOfASampleLine) {
+  auv a = load("0.5 7 0.1 3.2 1.57 0.01 24 9\n0.75 7 0 0 0 0 0 0\n");
+  ASSERT_EQ(a.count, 2);
+  EXPECT_EQ(a.time[0], 0.5);
+  EXPECT_EQ(a.beam[0], 0.1);
+  EXPECT_EQ(a.range[0], 3.2);
+  EXPECT_EQ(a.heading[0], 1.57);
+  EXPECT_EQ(a.turn_rate[0], 0.01);
+  EXPECT_EQ(a.propulsion[0], 24);
+  EXPECT_EQ(a.extra[0], 9);
+  EXPECT_EQ(a.cursor, 0);
+  const handed h = next(a);
+  EXPECT_EQ(h.range, 3.2);
+  EXPECT_EQ(h.beam, 0.1);
+  EXPECT_EQ(h.heading, 1.57);
+  EXPECT_EQ(h.extra, 9);
+  EXPECT_EQ(h.propulsion, 24);
+  EXPECT_EQ(h.turn_rate, 0.01);
+  EXPECT_EQ(h.dt, 0.75 - 0.5);
+  EXPECT_EQ(a.cursor, 1);
+}
+
+TEST_F(AuvTest, SkipsCommentsAndStepsFromStampToStamp) {
+  auv a = load(
+      "% time depth beam range heading turn_rate propulsion extra\n"
+      "0 1 0 1 0 0 0 0\n"
+      "% a comment between samples\n"
+      "0.1 1 0 2 0 0 0 0\n"
+      "0.3 1 0 3 0 0 0 0\n"
+      "0.6 1 0 4 0 0 0 0\n"
+      "1 1 0 5 0 0 0 0\n"
+      "% trailing comment\n");
+  ASSERT_EQ(a.count, 5);
+  const double steps[] = {0.1 - 0, 0.3 - 0.1, 0.6 - 0.3, 1 - 0.6};
+  for (int k = 0; k < 4; ++k) {
+    const handed h = next(a);
+    EXPECT_EQ(h.dt, steps[k]) << "sample " << k;
+    EXPECT_EQ(h.range, k + 1) << "sample " << k;
+  }
+  // The last sample has no successor to give its time step.
+  EXPECT_THROW(next(a), std::out_of_range);
+  EXPECT_EQ(a.cursor, 4);
+}
+
+TEST_F(AuvTest, AShortLineRepeatsTheEarlierColumns) {
+  auv a = load(
+      "0 1 0.2 3 1.5 0.1 20 7\n"
+      "0.5 1 -0.4\n"
+      "\n"
+      "1.5 2 0.3 4 1.6 0.2 21 8\n"
+      "\n");
+  // The blank lines make samples of their own, equal to the line before.
+  ASSERT_EQ(a.count, 5);
+  EXPECT_EQ(a.time, (std::vector<double>{0, 0.5, 0.5, 1.5, 1.5}));
+  EXPECT_EQ(a.beam, (std::vector<double>{0.2, -0.4, -0.4, 0.3, 0.3}));
+  EXPECT_EQ(a.range, (std::vector<double>{3, 3, 3, 4, 4}));
+  EXPECT_EQ(a.heading, (std::vector<double>{1.5, 1.5, 1.5, 1.6, 1.6}));
+  EXPECT_EQ(a.turn_rate, (std::vector<double>{0.1, 0.1, 0.1, 0.2, 0.2}));
+  EXPECT_EQ(a.propulsion, (std::vector<double>{20, 20, 20, 21, 21}));
+  EXPECT_EQ(a.extra, (std::vector<double>{7, 7, 7, 8, 8}));
+  next(a);
+  next(a);
+  next(a);
+  // The blank last line copies the sample before it, stamp included.
+  EXPECT_EQ(next(a).dt, 0);
+}
+
+TEST_F(AuvTest, ALongLineMakesOneSamplePerPiece) {
+  // 255 characters of one sample, then the rest of the line as a second one.
+  std::string first = "0 1 0.2 3 1.5 0.1 20 7";
+  first += std::string(255 - first.size(), ' ');
+  auv a = load(first + "0.5 9\n1 1 0 2 0 0 0 0\n");
+  ASSERT_EQ(a.count, 3);
+  EXPECT_EQ(a.time, (std::vector<double>{0, 0.5, 1}));
+  EXPECT_EQ(a.range, (std::vector<double>{3, 3, 2}));
+}
+
+TEST_F(AuvTest, ReadsNumbersInTheFormsTheCLibraryAccepts) {
+  auv a = load("1e-1 +2 -.5 3. 0 0 0 0\n");
+  ASSERT_EQ(a.count, 1);
+  EXPECT_EQ(a.time[0], 0.1);
+  EXPECT_EQ(a.beam[0], -0.5);
+  EXPECT_EQ(a.range[0], 3);
+}
+
+TEST_F(AuvTest, BadInputIsAnInputErrorNamingTheFileAndLine) {
+  struct error_case {
+    const char* name;
+    const char* text;
+    int line;
+  };
+  const error_case cases[] = {
+      {"a first line of seven numbers", "0 1 2 3 4 5 6\n", 1},
+      {"a first line after comments", "% header\n% more\n0 1 2 x 4 5 6 7\n", 3},
+      {"a blank first line", "\n0 1 2 3 4 5 6 7\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = write(c.text);
+    try {
+      auv a(file);
+      ADD_FAILURE() << "the file loaded";
+    } catch (const input_error& e) {
+      EXPECT_EQ(e.file(), file);
+      EXPECT_EQ(e.line(), c.line);
+      const std::string message = e.what();
+      EXPECT_NE(message.find(file.string() + ":" + std::to_string(c.line)), std::string::npos)
+          << message;
+      EXPECT_NE(message.find("eight numbers"), std::string::npos) << message;
+    }
+  }
+  const fs::path missing = folder_ / "absent.txt";
+  try {
+    auv a(missing);
+    ADD_FAILURE() << "a missing file loaded";
+  } catch (const input_error& e) {
+    EXPECT_EQ(e.file(), missing);
+  }
+}
+
+TEST_F(AuvTest, AnEmptyFileHoldsNoSample) {
+  auv a = load("% only a comment\n");
+  EXPECT_EQ(a.count, 0);
+  EXPECT_THROW(next(a), std::out_of_range);
+}
+
+// Records the discs drawn on it.
+class disc_canvas : public canvas {
+ public:
+  struct disc {
+    colour brush;
+    int left, top, right, bottom;
+  };
+  std::vector<disc> discs;
+  void set_pen_colour(colour) override {}
+  void set_pen_style(int) override {}
+  void set_pen_width(int) override {}
+  void set_brush_colour(colour c) override { brush_ = c; }
+  void set_brush_style(int) override {}
+  void rectangle(int, int, int, int) override {}
+  void ellipse(int l, int t, int r, int b) override { discs.push_back({brush_, l, t, r, b}); }
+  void move_to(int, int) override {}
+  void line_to(int, int) override {}
+  int client_width() const override { return 600; }
+  int client_height() const override { return 160; }
+
+ private:
+  colour brush_ = clWhite;
+};
+
+TEST_F(AuvTest, EachSampleLeavesABlackDotAtTheElapsedTime) {
+  auv a = load("0 1 0 4 0 0 0 0\n1 1 0 8 0 0 0 0\n2 1 0 0 0 0 0 0\n");
+  disc_canvas image;
+  // Ten pixels per unit of time and per unit of range.
+  Repere pane(image, 0, 60, 0, 16);
+  double range, beam, heading, extra, propulsion, turn_rate, dt;
+  a.next_sample(range, beam, heading, extra, propulsion, turn_rate, dt, &pane, 0);
+  a.next_sample(range, beam, heading, extra, propulsion, turn_rate, dt, &pane, 1);
+  ASSERT_EQ(image.discs.size(), 2u);
+  for (const auto& d : image.discs) EXPECT_EQ(d.brush, clBlack);
+  // A radius of 3 pixels round (10 t, 160 - 10 range).
+  EXPECT_EQ(image.discs[0].left, -3);
+  EXPECT_EQ(image.discs[0].right, 3);
+  EXPECT_EQ(image.discs[0].top, 160 - 40 - 3);
+  EXPECT_EQ(image.discs[1].left, 10 - 3);
+  EXPECT_EQ(image.discs[1].bottom, 160 - 80 + 3);
+}
+}  // namespace

@@ -1,0 +1,223 @@
+// No contractor of the estimator may lose the true pose: for random poses in a room,
+// readings simulated from the truth, and boxes drawn round it, every contraction keeps
+// the truth (up to a rounding tolerance, since bounds are not rounded outwards).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "interval/functions.h"
+#include "observer/map_contractors.h"
+#include "observer/observer.h"
+#include "support/random_seed.h"
+
+namespace {
+constexpr double tolerance = 1e-9;
+constexpr int trials = 400;
+
+struct pose {
+  double x, y, heading;
+};
+
+// A room of 8 by 6, walls counter-clockwise, with two round pillars.
+observer room() {
+  observer o;
+  const double corners[5][2] = {{0, 0}, {8, 0}, {8, 6}, {0, 6}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    o.segment_x1.push_back(corners[i][0]);
+    o.segment_y1.push_back(corners[i][1]);
+    o.segment_x2.push_back(corners[i + 1][0]);
+    o.segment_y2.push_back(corners[i + 1][1]);
+  }
+  o.segment_count = 4;
+  o.circle_x = {6, 2};
+  o.circle_y = {4.5, 1.5};
+  o.circle_radius = {0.5, 0.4};
+  o.circle_count = 2;
+  return o;
+}
+
+// The distance along the ray to the nearest wall or pillar, solved directly in the
+// ray's parameter so that no slope enters.
+double cast_ray(const observer& o, double px, double py, double direction) {
+  const double ux = std::cos(direction), uy = std::sin(direction);
+  double best = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < o.segment_x1.size(); ++i) {
+    const double ex = o.segment_x2[i] - o.segment_x1[i], ey = o.segment_y2[i] - o.segment_y1[i];
+    const double denominator = ux * ey - uy * ex;
+    if (denominator == 0) continue;
+    const double wx = o.segment_x1[i] - px, wy = o.segment_y1[i] - py;
+    const double t = (wx * ey - wy * ex) / denominator;
+    const double s = (wx * uy - wy * ux) / denominator;
+    if (t >= 0 && s >= 0 && s <= 1) best = std::min(best, t);
+  }
+  for (std::size_t i = 0; i < o.circle_x.size(); ++i) {
+    const double qx = px - o.circle_x[i], qy = py - o.circle_y[i];
+    const double b = ux * qx + uy * qy;
+    const double c = qx * qx + qy * qy - o.circle_radius[i] * o.circle_radius[i];
+    const double disc = b * b - c;
+    if (disc < 0) continue;
+    for (double t : {-b - std::sqrt(disc), -b + std::sqrt(disc)})
+      if (t >= 0) best = std::min(best, t);
+  }
+  return best;
+}
+
+bool inside_room(const observer& o, double x, double y) {
+  if (x < 0.3 || x > 7.7 || y < 0.3 || y > 5.7) return false;
+  for (std::size_t i = 0; i < o.circle_x.size(); ++i) {
+    if (std::hypot(x - o.circle_x[i], y - o.circle_y[i]) < o.circle_radius[i] + 0.2) return false;
+  }
+  return true;
+}
+
+bool holds(const interval& I, double v) {
+  return !I.isempty && I.inf - tolerance <= v && v <= I.sup + tolerance;
+}
+
+class Soundness : public ::testing::Test {
+ protected:
+  observer map_ = room();
+  std::mt19937_64 rng_ = test_rng();
+
+  double uniform(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(rng_);
+  }
+  // An interval round v reaching up to `spread` out on each side, on each side its own.
+  interval around(double v, double spread) {
+    return interval(v - uniform(0, spread), v + uniform(0, spread));
+  }
+  pose random_pose() {
+    for (;;) {
+      const pose p{uniform(0, 8), uniform(0, 6), uniform(-3.2, 3.2)};
+      if (inside_room(map_, p.x, p.y)) return p;
+    }
+  }
+};
+
+TEST_F(Soundness, TheRangeContractorKeepsThePoseThatTookTheReading) {
+  for (int t = 0; t < trials; ++t) {
+    const pose p = random_pose();
+    const double phi_true = p.heading + uniform(-PI, PI);
+    const double r = cast_ray(map_, p.x, p.y, phi_true);
+    ASSERT_TRUE(std::isfinite(r));
+    interval d = around(r, 0.2), x = around(p.x, 0.5), y = around(p.y, 0.5),
+             phi = around(phi_true, 0.3);
+    SCOPED_TRACE(testing::Message() << "trial " << t << ": pose " << p.x << " " << p.y
+                                    << " beam direction " << phi_true << " range " << r);
+    contract_range(d, x, y, phi, map_.map());
+    EXPECT_TRUE(holds(x, p.x)) << x;
+    EXPECT_TRUE(holds(y, p.y)) << y;
+    EXPECT_TRUE(holds(phi, phi_true)) << phi;
+    EXPECT_TRUE(holds(d, r)) << d;
+  }
+}
+
+TEST_F(Soundness, TheMapContractorKeepsPointsOfTheMap) {
+  for (int t = 0; t < trials; ++t) {
+    const pose p = random_pose();
+    const double r = cast_ray(map_, p.x, p.y, p.heading);
+    const double ex = p.x + r * std::cos(p.heading), ey = p.y + r * std::sin(p.heading);
+    interval x = around(ex, 0.3), y = around(ey, 0.3);
+    SCOPED_TRACE(testing::Message() << "trial " << t << ": point " << ex << " " << ey);
+    contract_to_map(x, y, map_.map());
+    EXPECT_TRUE(holds(x, ex)) << x;
+    EXPECT_TRUE(holds(y, ey)) << y;
+  }
+}
+
+TEST_F(Soundness, TheDiskContractorKeepsPointsOfTheDisk) {
+  for (int t = 0; t < trials; ++t) {
+    const pose p = random_pose();
+    const double cx = uniform(-2, 10), cy = uniform(-2, 8);
+    const double radius = std::hypot(p.x - cx, p.y - cy) + uniform(0, 0.5);
+    interval x = around(p.x, 2), y = around(p.y, 2);
+    SCOPED_TRACE(testing::Message() << "trial " << t);
+    contract_in_disk(x, y, cx, cy, radius);
+    EXPECT_TRUE(holds(x, p.x)) << x;
+    EXPECT_TRUE(holds(y, p.y)) << y;
+  }
+}
+
+TEST_F(Soundness, TheHeadingAndAreaConstraintsKeepTheTrueHeading) {
+  for (int t = 0; t < trials; ++t) {
+    const pose p = random_pose();
+    observer o = map_;
+    // A window longer than the test keeps the step to its two constraints.
+    o.window_size = 1000;
+    o.heading_offset = uniform(-1, 1);
+    o.heading_error = uniform(0.01, 0.2);
+    o.range_error = 0.1;
+    o.area_x = 4, o.area_y = 3, o.area_radius = 5.2;
+    o.state = box(3);
+    o.state[1] = around(p.x, 3);
+    o.state[2] = around(p.y, 3);
+    // Wide boxes span several turns; the constraint must keep the truth in any of them.
+    o.state[3] = t % 2 ? around(p.heading, 8) : interval(-3.3, 3.3);
+    const double reading = p.heading + o.heading_offset + uniform(-1, 1) * o.heading_error;
+    SCOPED_TRACE(testing::Message() << "trial " << t << ": heading " << p.heading << " reading "
+                                    << reading << " offset " << o.heading_offset);
+    o.static_step(1, 0, reading, 0.1);
+    EXPECT_TRUE(holds(o.state[3], p.heading)) << o.state[3];
+    EXPECT_TRUE(holds(o.state[1], p.x)) << o.state[1];
+    EXPECT_TRUE(holds(o.state[2], p.y)) << o.state[2];
+  }
+}
+
+TEST_F(Soundness, TheStateContractorKeepsTheNewestPoseOfAnExactWindow) {
+  int narrowed = 0;
+  for (int t = 0; t < trials; ++t) {
+    const int n = 1 + t % 8;
+    observer o = map_;
+    o.window_size = n;
+    o.outlier_count = static_cast<int>(uniform(0, n));
+    const double range_error = uniform(0.02, 0.2);
+    // A trajectory that stays clear of the walls and pillars.
+    std::vector<pose> path;
+    std::vector<double> dt, turn_rate, speed;
+    while (static_cast<int>(path.size()) < n) {
+      path = {random_pose()};
+      dt.clear(), turn_rate.clear(), speed.clear();
+      for (int k = 0; k + 1 < n; ++k) {
+        dt.push_back(uniform(0.05, 0.3));
+        turn_rate.push_back(uniform(-0.5, 0.5));
+        speed.push_back(uniform(-0.2, 1.2));
+        const pose& q = path.back();
+        const pose next{q.x + dt.back() * speed.back() * std::cos(q.heading),
+                        q.y + dt.back() * speed.back() * std::sin(q.heading),
+                        q.heading + dt.back() * turn_rate.back()};
+        if (!inside_room(map_, next.x, next.y)) break;
+        path.push_back(next);
+      }
+    }
+    for (int k = 0; k < n; ++k) {
+      const double beam = uniform(-PI, PI);
+      const double r = cast_ray(map_, path[k].x, path[k].y, path[k].heading + beam);
+      o.window_dt.push_back(k + 1 < n ? dt[k] : 0.1);
+      o.window_turn_rate.push_back(k + 1 < n ? turn_rate[k] : 0);
+      o.window_speed.push_back(k + 1 < n ? speed[k] : 0);
+      o.window_beam.push_back(beam);
+      o.window_range.push_back(interval(r - range_error, r + range_error));
+    }
+    const pose& now = path.back();
+    box X(3);
+    X[1] = around(now.x, 1);
+    X[2] = around(now.y, 1);
+    X[3] = around(now.heading, 0.3);
+    const box before = X;
+    SCOPED_TRACE(testing::Message()
+                 << "trial " << t << ": window " << n << ", outliers " << o.outlier_count
+                 << ", pose " << now.x << " " << now.y << " " << now.heading);
+    o.contract(X);
+    EXPECT_TRUE(holds(X[1], now.x)) << X[1];
+    EXPECT_TRUE(holds(X[2], now.y)) << X[2];
+    EXPECT_TRUE(holds(X[3], now.heading)) << X[3];
+    if (!(X == before)) ++narrowed;
+  }
+  // The readings carry information: most boxes shrink.
+  EXPECT_GT(narrowed, trials / 2);
+}
+}  // namespace
