@@ -127,27 +127,19 @@ double ray_to_segment(double px, double py, double theta, double x1, double y1, 
 }
 
 double ray_to_circle(double px, double py, double theta, double cx, double cy, double r) {
+  // The ray m + t u (|u| = 1) meets the circle where t^2 + 2 (u.w) t + |w|^2 - r^2 = 0,
+  // w = m - c; a root t >= 0 lies ahead of the origin (or at it) at distance t. Solving
+  // along the ray keeps rays parallel to an axis as accurate as any other.
   const double cs = std::cos(theta);
   const double sn = std::sin(theta);
-  // A ray parallel to the x axis has no finite cotangent; a very steep slope stands in.
-  const double k = std::fabs(sn) > 0 ? cs / sn : 1e7;
-  const double f = px - k * py;
-  const double l = k * k + 1;
-  const double h = 2 * k * (f - cx) - 2 * cy;
-  const double g = (f - cx) * (f - cx) + cy * cy - r * r;
-  const double disc = h * h - 4 * l * g;
+  const double wx = px - cx, wy = py - cy;
+  const double b = cs * wx + sn * wy;
+  const double g = wx * wx + wy * wy - r * r;
+  const double disc = b * b - g;
   if (disc < 0) return infinity;
   const double root = std::sqrt(disc);
-  const double ry1 = (-h - root) / (2 * l);
-  const double rx1 = f + k * ry1;
-  const double ry2 = (root - h) / (2 * l);
-  const double rx2 = f + k * ry2;
-  const auto distance = [&](double xj, double yj) {
-    if ((xj - px) * cs + (yj - py) * sn >= 0)
-      return std::sqrt((xj - px) * (xj - px) + (yj - py) * (yj - py));
-    return infinity;
-  };
-  return std::min(distance(rx1, ry1), distance(rx2, ry2));
+  const auto ahead = [](double t) { return t >= 0 ? t : infinity; };
+  return std::min(ahead(-b - root), ahead(root - b));
 }
 
 double expected_range(double px, double py, double theta, const map_view& map) {
