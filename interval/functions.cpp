@@ -11,10 +11,23 @@ int saturate_to_int(long double v) {
   return static_cast<int>(v);
 }
 
+namespace {
+// floor(v / p) from the quotient in extended precision, saturated to an int. The double
+// quotient lies within a few units of its last place of that quotient, so it has the same
+// floor unless it sits that close to a whole number or beyond the int range; only then is the
+// slower extended division needed.
+int whole_periods(double v, double p) {
+  const double q = v / p;
+  const double f = std::floor(q);
+  const double margin = std::fabs(q) * 0x1p-50;
+  if (std::fabs(q) < 0x1p31 && q - f > margin && (f + 1) - q > margin) return static_cast<int>(f);
+  return saturate_to_int(floorl(static_cast<long double>(v) / static_cast<long double>(p)));
+}
+}  // namespace
+
 interval Modulo(const interval& x, double p) {
   if (0 <= x.inf && x.inf < p) return x;
-  const int k =
-      saturate_to_int(floorl(static_cast<long double>(x.inf) / static_cast<long double>(p)));
+  const int k = whole_periods(x.inf, p);
   const double s = k * p;
   return interval(x.inf - s, x.sup - s);
 }

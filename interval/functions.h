@@ -3,6 +3,8 @@
 // at the extrema inside; an empty argument gives the empty interval.
 #pragma once
 
+#include <climits>
+#include <cmath>
 #include <vector>
 
 #include "interval/interval.h"
@@ -17,6 +19,13 @@ inline constexpr double TWO_PI = 4 * HALF_PI;
 // Converts a whole number held in a floating value to a 32-bit int, saturating at the
 // ends of the range (and giving 0 for NaN) where a plain cast would be undefined.
 int saturate_to_int(long double v);
+// The same for a double, without the detour through extended precision.
+inline int saturate_to_int(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= INT_MAX) return INT_MAX;
+  if (v <= INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
 
 // x shifted by a whole multiple of p so that its lower bound lands in [0, p).
 // x must not be empty and p must be positive.

@@ -4,7 +4,9 @@
 // Bounds are plain doubles in round-to-nearest, with no outward rounding.
 #pragma once
 
+#include <algorithm>
 #include <iosfwd>
+#include <limits>
 #include <vector>
 
 struct interval {
@@ -17,38 +19,135 @@ struct interval {
   // The point [v, v].
   constexpr explicit interval(double v) : inf(v), sup(v), isempty(false) {}
   // [min(a, b), max(a, b)]; with a NaN the arguments keep their order.
-  constexpr interval(double a, double b) : inf(a), sup(b), isempty(false) {
-    if (!(a < b) && (a >= b)) {
-      inf = b;
-      sup = a;
-    }
-  }
+  // a >= b fails both for a < b and for a NaN, so it alone decides the swap.
+  constexpr interval(double a, double b)
+      : inf(a >= b ? b : a), sup(a >= b ? a : b), isempty(false) {}
 
   // Same stored bounds and flag.
   friend bool operator==(const interval&, const interval&) = default;
 };
 
-interval operator+(const interval& x, const interval& y);
-interval operator-(const interval& x);
-interval operator-(const interval& x, const interval& y);
-interval operator*(double c, const interval& x);
-interval operator*(const interval& x, const interval& y);
-interval operator/(const interval& x, const interval& y);
+inline interval operator+(const interval& x, const interval& y);
+inline interval operator-(const interval& x);
+inline interval operator-(const interval& x, const interval& y);
+inline interval operator*(double c, const interval& x);
+inline interval operator*(const interval& x, const interval& y);
+inline interval operator/(const interval& x, const interval& y);
 
 // -1 for the empty interval.
-double Width(const interval& x);
+inline double Width(const interval& x);
 // +infinity for the empty interval.
-double Center(const interval& x);
+inline double Center(const interval& x);
 // Intervals that touch in one point meet in that point; only a strict gap is empty.
-interval Inter(const interval& x, const interval& y);
+inline interval Inter(const interval& x, const interval& y);
 // An empty operand is ignored.
-interval Hull(const interval& x, const interval& y);
+inline interval Hull(const interval& x, const interval& y);
 interval Hull(const std::vector<interval>& v);
 // Widened by r on both sides; an empty interval stays empty.
-interval Inflate(const interval& x, double r);
+inline interval Inflate(const interval& x, double r);
 // v lies in x widened by the absolute tolerance 1e-6.
-bool In(double v, const interval& x);
+inline bool In(double v, const interval& x);
 
 // "EmptyInterval", a lone number for equal bounds, or "[inf, sup] " written with
 // 14 significant digits; that precision stays set on the stream afterwards.
 std::ostream& operator<<(std::ostream& os, const interval& x);
+
+// The operations below are a few comparisons and one or two roundings each, called in every
+// contractor; they are defined here so that they inline into their callers.
+
+inline interval operator+(const interval& x, const interval& y) {
+  if (x.isempty || y.isempty) return interval();
+  return interval(x.inf + y.inf, x.sup + y.sup);
+}
+
+inline interval operator-(const interval& x) {
+  if (x.isempty) return interval();
+  return interval(-x.sup, -x.inf);
+}
+
+inline interval operator-(const interval& x, const interval& y) {
+  if (x.isempty || y.isempty) return interval();
+  return x + (-y);
+}
+
+inline interval operator*(double c, const interval& x) {
+  if (x.isempty) return interval();
+  return interval(c * x.inf, c * x.sup);
+}
+
+// The sign case of each operand is tested in the order non-negative, non-positive, straddling
+// 0, and only the products that case needs are taken.
+inline interval operator*(const interval& x, const interval& y) {
+  if (x.isempty || y.isempty) return interval();
+  const double a = x.inf, c = x.sup, b = y.inf, d = y.sup;
+  if (a >= 0) {
+    if (b >= 0) return interval(a * b, c * d);
+    if (d <= 0) return interval(c * b, a * d);
+    return interval(c * b, c * d);
+  }
+  if (c <= 0) {
+    if (b >= 0) return interval(a * d, c * b);
+    if (d <= 0) return interval(c * d, a * b);
+    return interval(a * d, a * b);
+  }
+  if (b >= 0) return interval(a * d, c * d);
+  if (d <= 0) return interval(c * b, a * b);
+  return interval(std::min(a * d, c * b), std::max(a * b, c * d));
+}
+
+inline interval operator/(const interval& x, const interval& y) {
+  if (x.isempty || y.isempty) return interval();
+  const double a = x.inf, c = x.sup, b = y.inf, d = y.sup;
+  if (b > 0) {
+    if (a >= 0) return interval(a / d, c / b);
+    if (c < 0) return interval(a / b, c / d);
+    return interval(a / b, c / b);
+  }
+  // A divisor that holds 0, even as an end point, gives the whole line.
+  if (d >= 0) {
+    return interval(-std::numeric_limits<double>::infinity(),
+                    std::numeric_limits<double>::infinity());
+  }
+  if (a >= 0) return interval(c / d, a / b);
+  if (c < 0) return interval(c / b, a / d);
+  return interval(c / d, a / d);
+}
+
+inline double Width(const interval& x) { return x.isempty ? -1 : x.sup - x.inf; }
+
+inline double Center(const interval& x) {
+  return x.isempty ? std::numeric_limits<double>::infinity() : (x.sup + x.inf) * 0.5;
+}
+
+inline interval Inter(const interval& x, const interval& y) {
+  if (x.isempty || y.isempty || x.inf > y.sup || y.inf > x.sup) return interval();
+  interval r;
+  r.inf = std::max(x.inf, y.inf);
+  r.sup = std::min(x.sup, y.sup);
+  r.isempty = false;
+  return r;
+}
+
+inline interval Hull(const interval& x, const interval& y) {
+  if (x.isempty) return y;
+  if (y.isempty) return x;
+  interval r;
+  r.inf = std::min(x.inf, y.inf);
+  r.sup = std::max(x.sup, y.sup);
+  r.isempty = false;
+  return r;
+}
+
+inline interval Inflate(const interval& x, double r) {
+  interval e(x.inf - r, x.sup + r);
+  e.isempty = x.isempty;
+  return e;
+}
+
+inline bool In(double v, const interval& x) {
+  if (x.isempty) return false;
+  const interval e = Inflate(x, 1e-6);
+  if (e.inf > v) return false;
+  if (v > e.sup) return false;
+  return true;
+}
