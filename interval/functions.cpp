@@ -48,15 +48,17 @@ interval Sqrt(const interval& x) {
 interval Sin(const interval& x) {
   if (x.isempty) return interval();
   if (!(x.inf < x.sup) && !(x.inf > x.sup)) return interval(std::sin(x.inf));
-  const interval r = Modulo(x, TWO_PI);
   if (Width(x) > TWO_PI) return interval(-1, 1);
-  const double s1 = std::sin(r.inf);
-  const double s2 = std::sin(r.sup);
+  const interval r = Modulo(x, TWO_PI);
   // r.inf < 2 pi and the width is at most 2 pi, so only these four extrema can fall inside.
   const bool holds_minimum = (r.inf < THREE_HALF_PI && THREE_HALF_PI < r.sup) ||
                              (r.inf < SEVEN_HALF_PI && SEVEN_HALF_PI < r.sup);
   const bool holds_maximum =
       (r.inf < HALF_PI && HALF_PI < r.sup) || (r.inf < FIVE_HALF_PI && FIVE_HALF_PI < r.sup);
+  // The sines of the bounds matter only for an end that no extremum decides.
+  if (holds_minimum && holds_maximum) return interval(-1, 1);
+  const double s1 = std::sin(r.inf);
+  const double s2 = std::sin(r.sup);
   const double lo = holds_minimum ? -1 : (s1 < s2 ? s1 : s2);
   const double hi = holds_maximum ? 1 : (s1 > s2 ? s1 : s2);
   return Inter(interval(-1, 1), interval(lo, hi));
