@@ -13,7 +13,14 @@
 namespace {
 // Pane positions in the window, in pane order.
 constexpr std::array<QPoint, pane_count> pane_positions = {{
-    {8, 8}, {8, 424}, {376, 8}, {376, 312}, {376, 368}, {376, 424}, {376, 480}, {376, 536},
+    {8, 8},
+    {8, 424},
+    {376, 8},
+    {376, 312},
+    {376, 368},
+    {376, 424},
+    {376, 480},
+    {376, 536},
     {8, 216},
 }};
 
@@ -107,6 +114,5 @@ void TForm1::FormClick() { Button1->show(); }
 void TForm1::show_error(const std::string& what) {
   std::cerr << "tavorin-gui: " << what << "\n";
   Edit1->setText(QString::fromStdString(what));
-  QMessageBox::warning(this, QApplication::applicationDisplayName(),
-                       QString::fromStdString(what));
+  QMessageBox::warning(this, QApplication::applicationDisplayName(), QString::fromStdString(what));
 }
