@@ -103,20 +103,21 @@ void data_file::fail(const std::string& expected) const {
   throw input_error(path_, line_, expected);
 }
 
-int scan_reals(const char* text, double* values, int n) {
+namespace {
+// A run of conversions that stops at the first one that fails.
+template <class T, class ScanOne>
+int scan_run(const char* text, T* values, int n, ScanOne scan_one) {
   const char* p = text;
   for (int i = 0; i < n; ++i) {
-    p = scan_real(p, values[i]);
+    p = scan_one(p, values[i]);
     if (p == nullptr) return i;
   }
   return n;
+}
+}  // namespace
+
+int scan_reals(const char* text, double* values, int n) {
+  return scan_run(text, values, n, scan_real);
 }
 
-int scan_ints(const char* text, int* values, int n) {
-  const char* p = text;
-  for (int i = 0; i < n; ++i) {
-    p = scan_int(p, values[i]);
-    if (p == nullptr) return i;
-  }
-  return n;
-}
+int scan_ints(const char* text, int* values, int n) { return scan_run(text, values, n, scan_int); }

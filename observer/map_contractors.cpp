@@ -33,6 +33,20 @@ void contract_circle_norm(interval& x, interval& y, double cx, double cy, interv
   y = Inter(y, qy + interval(cy));
   mark_both_empty_if_either(x, y);
 }
+// The hull, coordinate by coordinate, of (px, py) contracted onto each of count elements;
+// the contractions that come out empty take no part, and none at all leaves both empty.
+template <class ContractOne>
+void contract_to_union(interval& px, interval& py, std::size_t count, ContractOne contract_one) {
+  interval hx, hy;
+  for (std::size_t i = 0; i < count; ++i) {
+    interval xi = px, yi = py;
+    contract_one(xi, yi, i);
+    hx = Hull(hx, xi);
+    hy = Hull(hy, yi);
+  }
+  px = hx;
+  py = hy;
+}
 }  // namespace
 
 void contract_range(interval& d, interval& x, interval& y, interval& phi, const map_view& map) {
@@ -61,31 +75,15 @@ void contract_to_map(interval& px, interval& py, const map_view& map) {
 }
 
 void contract_to_segments(interval& px, interval& py, const map_view& map) {
-  std::vector<interval> xs, ys;
-  xs.reserve(map.x1.size());
-  ys.reserve(map.x1.size());
-  for (std::size_t i = 0; i < map.x1.size(); ++i) {
-    interval xi = px, yi = py;
-    contract_on_segment(xi, yi, map.x1[i], map.y1[i], map.x2[i], map.y2[i]);
-    xs.push_back(xi);
-    ys.push_back(yi);
-  }
-  px = Hull(xs);
-  py = Hull(ys);
+  contract_to_union(px, py, map.x1.size(), [&](interval& x, interval& y, std::size_t i) {
+    contract_on_segment(x, y, map.x1[i], map.y1[i], map.x2[i], map.y2[i]);
+  });
 }
 
 void contract_to_circles(interval& px, interval& py, const map_view& map) {
-  std::vector<interval> xs, ys;
-  xs.reserve(map.cx.size());
-  ys.reserve(map.cx.size());
-  for (std::size_t i = 0; i < map.cx.size(); ++i) {
-    interval xi = px, yi = py;
-    contract_on_circle(xi, yi, map.cx[i], map.cy[i], map.r[i]);
-    xs.push_back(xi);
-    ys.push_back(yi);
-  }
-  px = Hull(xs);
-  py = Hull(ys);
+  contract_to_union(px, py, map.cx.size(), [&](interval& x, interval& y, std::size_t i) {
+    contract_on_circle(x, y, map.cx[i], map.cy[i], map.r[i]);
+  });
 }
 
 void contract_on_segment(interval& x, interval& y, double x1, double y1, double x2, double y2) {

@@ -1,6 +1,7 @@
 #include "observer/observer.h"
 
 #include <string>
+#include <type_traits>
 
 #include "observer/data_file.h"
 
@@ -11,24 +12,29 @@ void next_record(data_file& file, char (&buffer)[256], const std::string& what) 
     throw input_error(file.path(), file.line() + 1, "the file ends before " + what);
 }
 
-void read_ints(data_file& file, const std::string& what, std::initializer_list<int*> fields) {
+// Scans the next record into its fields, all integers or all reals.
+template <class T>
+void read_record(data_file& file, const std::string& what, std::initializer_list<T*> fields) {
   char buffer[256];
   next_record(file, buffer, what);
-  int values[4];
+  T values[4];
   const int n = static_cast<int>(fields.size());
-  if (scan_ints(buffer, values, n) < n) file.fail("expected " + what);
+  int scanned = 0;
+  if constexpr (std::is_same_v<T, int>)
+    scanned = scan_ints(buffer, values, n);
+  else
+    scanned = scan_reals(buffer, values, n);
+  if (scanned < n) file.fail("expected " + what);
   int i = 0;
-  for (int* f : fields) *f = values[i++];
+  for (T* f : fields) *f = values[i++];
+}
+
+void read_ints(data_file& file, const std::string& what, std::initializer_list<int*> fields) {
+  read_record(file, what, fields);
 }
 
 void read_reals(data_file& file, const std::string& what, std::initializer_list<double*> fields) {
-  char buffer[256];
-  next_record(file, buffer, what);
-  double values[4];
-  const int n = static_cast<int>(fields.size());
-  if (scan_reals(buffer, values, n) < n) file.fail("expected " + what);
-  int i = 0;
-  for (double* f : fields) *f = values[i++];
+  read_record(file, what, fields);
 }
 }  // namespace
 
