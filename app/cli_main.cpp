@@ -14,6 +14,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/headless_run.h"
@@ -80,9 +81,10 @@ fs::path find_example(const std::string& name) {
   return {};
 }
 
-fs::path mission_folder(const std::string& given) {
-  if (!given.empty()) return given;
-  if (holds_mission_file(".")) return ".";
+// The mission to run, and whether it is the bundled example.
+std::pair<fs::path, bool> mission_folder(const std::string& given) {
+  if (!given.empty()) return {given, false};
+  if (holds_mission_file(".")) return {".", false};
   const fs::path example = find_example("pool");
   if (example.empty())
     throw std::runtime_error(
@@ -90,7 +92,7 @@ fs::path mission_folder(const std::string& given) {
         "mission was not found");
   std::cerr << "tavorin: no observer.txt or data.txt here; running the bundled example mission "
             << example.string() << "\n";
-  return example;
+  return {example, true};
 }
 
 void print_summary(const run_summary& s, double seconds) {
@@ -112,8 +114,8 @@ int main(int argc, char** argv) {
                  "the bundled example when that holds neither)")
       ->type_name("DIR");
   app.add_option("-o,--output", output,
-                 "folder for info.txt and the pictures (default: the working directory; created "
-                 "when missing)")
+                 "folder for info.txt and the pictures (default: the mission folder, or the "
+                 "working directory for the bundled example; created when missing)")
       ->type_name("DIR");
   app.add_flag("--png", png, "also write PNG copies of the nine bitmaps");
   app.add_option("--csv", csv, "write one row per logged estimate to this file")->type_name("FILE");
@@ -128,8 +130,11 @@ int main(int argc, char** argv) {
   progress_line progress(!quiet && ::isatty(STDERR_FILENO));
   try {
     headless_options options;
-    options.paths.input_folder = mission_folder(mission);
-    options.paths.output_folder = output.empty() ? fs::path(".") : fs::path(output);
+    // The log and the pictures go beside the mission they come from, as they always have;
+    // the bundled example's results go to the working directory instead.
+    const auto [input, bundled] = mission_folder(mission);
+    options.paths.input_folder = input;
+    options.paths.output_folder = !output.empty() ? fs::path(output) : bundled ? "." : input;
     options.png = png;
     options.csv = csv;
     const steady::time_point start = steady::now();

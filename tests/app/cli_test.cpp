@@ -84,6 +84,19 @@ TEST_F(Cli, ReadsAndWritesTheWorkingDirectoryByDefault) {
   EXPECT_EQ(names_in(cwd.path), expected);
 }
 
+TEST_F(Cli, WritesBesideTheMissionItIsGiven) {
+  const fs::path mission = cwd.path / "mission";
+  fs::create_directories(mission);
+  copy_mission("tiny-1", mission);
+  const cli_result r = run_cli(cwd.path, "-q mission");
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::set<std::string> expected = run_files();
+  expected.insert({"observer.txt", "data.txt"});
+  EXPECT_EQ(names_in(mission), expected);
+  EXPECT_EQ(names_in(cwd.path), std::set<std::string>{"mission"});
+  EXPECT_EQ(read_file(mission / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
+}
+
 TEST_F(Cli, ALostEstimateStillExitsZeroAndSaysSo) {
   copy_mission("tiny-1", cwd.path, 9, "0.03 0.03 100 % x_noise y_noise heading_noise");
   const cli_result r = run_cli(cwd.path, "");
