@@ -95,6 +95,24 @@ std::pair<fs::path, bool> mission_folder(const std::string& given) {
   return {example, true};
 }
 
+// The log and the pictures go beside the mission they come from, as they always have. The
+// bundled example's results, and those of a mission in a folder that cannot be written
+// (a shared or installed one), go to the working directory instead.
+fs::path default_output(const fs::path& input, bool bundled) {
+  if (bundled) return ".";
+  // A folder without write bits counts as read-only even for a user who could write there.
+  std::error_code ec;
+  const fs::perms write_bits =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  const bool has_write_bits = (fs::status(input, ec).permissions() & write_bits) != fs::perms::none;
+  if (::access(input.c_str(), W_OK) != 0 || !has_write_bits) {
+    std::cerr << "tavorin: " << input.string()
+              << " cannot be written; the results go to the working directory\n";
+    return ".";
+  }
+  return input;
+}
+
 void print_summary(const run_summary& s, double seconds) {
   char wall[32];
   std::snprintf(wall, sizeof wall, "%.2f s", seconds);
@@ -130,11 +148,10 @@ int main(int argc, char** argv) {
   progress_line progress(!quiet && ::isatty(STDERR_FILENO));
   try {
     headless_options options;
-    // The log and the pictures go beside the mission they come from, as they always have;
-    // the bundled example's results go to the working directory instead.
     const auto [input, bundled] = mission_folder(mission);
     options.paths.input_folder = input;
-    options.paths.output_folder = !output.empty() ? fs::path(output) : bundled ? "." : input;
+    options.paths.output_folder =
+        output.empty() ? default_output(input, bundled) : fs::path(output);
     options.png = png;
     options.csv = csv;
     const steady::time_point start = steady::now();

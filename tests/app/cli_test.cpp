@@ -97,6 +97,20 @@ TEST_F(Cli, WritesBesideTheMissionItIsGiven) {
   EXPECT_EQ(read_file(mission / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
 }
 
+TEST_F(Cli, WritesToTheWorkingDirectoryWhenTheMissionFolderIsReadOnly) {
+  const fs::path mission = cwd.path / "mission";
+  fs::create_directories(mission);
+  copy_mission("tiny-1", mission);
+  fs::permissions(mission,
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const cli_result r = run_cli(cwd.path, "-q mission");
+  fs::permissions(mission, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(cwd.path / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
+}
+
 TEST_F(Cli, ALostEstimateStillExitsZeroAndSaysSo) {
   copy_mission("tiny-1", cwd.path, 9, "0.03 0.03 100 % x_noise y_noise heading_noise");
   const cli_result r = run_cli(cwd.path, "");
