@@ -132,8 +132,9 @@ int main(int argc, char** argv) {
                  "the bundled example when that holds neither)")
       ->type_name("DIR");
   app.add_option("-o,--output", output,
-                 "folder for info.txt and the pictures (default: the mission folder, or the "
-                 "working directory for the bundled example; created when missing)")
+                 "folder for info.txt and the pictures (default: the mission folder; the working "
+                 "directory for the bundled example or a read-only mission folder; created when "
+                 "missing)")
       ->type_name("DIR");
   app.add_flag("--png", png, "also write PNG copies of the nine bitmaps");
   app.add_option("--csv", csv, "write one row per logged estimate to this file")->type_name("FILE");
