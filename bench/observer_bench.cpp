@@ -30,21 +30,10 @@ observer notched_room(int window_size) {
   o.heading_error = 0.05;
   o.x_noise = 0.03, o.y_noise = 0.03, o.heading_noise = 0.02;
   o.area_x = 4.5, o.area_y = 2.5, o.area_radius = 5.2;
-  const double corners[7][2] = {{0, 0}, {9, 0}, {9, 5}, {3, 5}, {3, 4}, {0, 4}, {0, 0}};
-  for (int i = 0; i < 6; ++i) {
-    o.segment_x1.push_back(corners[i][0]);
-    o.segment_y1.push_back(corners[i][1]);
-    o.segment_x2.push_back(corners[i + 1][0]);
-    o.segment_y2.push_back(corners[i + 1][1]);
-  }
-  o.segment_count = 6;
-  o.circle_x = {6.5, 2};
-  o.circle_y = {3.5, 1.5};
-  o.circle_radius = {0.4, 0.3};
-  o.circle_count = 2;
-  o.initial_box[1] = interval(o.x_min, o.x_max);
-  o.initial_box[2] = interval(o.y_min, o.y_max);
-  o.initial_box[3] = interval(o.heading_min, o.heading_max);
+  o.add_walls({{0, 0}, {9, 0}, {9, 5}, {3, 5}, {3, 4}, {0, 4}, {0, 0}});
+  o.add_circle(6.5, 3.5, 0.4);
+  o.add_circle(2, 1.5, 0.3);
+  o.build_initial_box();
   o.reset();
   return o;
 }

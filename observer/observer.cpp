@@ -74,7 +74,33 @@ observer::observer(const std::filesystem::path& path) {
     segment_x2.push_back(x2);
     segment_y2.push_back(y2);
   }
+  build_initial_box();
+}
 
+void observer::add_segment(double x1, double y1, double x2, double y2) {
+  segment_x1.push_back(x1);
+  segment_y1.push_back(y1);
+  segment_x2.push_back(x2);
+  segment_y2.push_back(y2);
+  ++segment_count;
+}
+
+void observer::add_circle(double cx, double cy, double r) {
+  circle_x.push_back(cx);
+  circle_y.push_back(cy);
+  circle_radius.push_back(r);
+  ++circle_count;
+}
+
+void observer::add_walls(std::initializer_list<std::pair<double, double>> corners) {
+  const std::pair<double, double>* previous = nullptr;
+  for (const auto& corner : corners) {
+    if (previous) add_segment(previous->first, previous->second, corner.first, corner.second);
+    previous = &corner;
+  }
+}
+
+void observer::build_initial_box() {
   initial_box[1] = interval(x_min, x_max);
   initial_box[2] = interval(y_min, y_max);
   initial_box[3] = interval(heading_min, heading_max);

@@ -7,6 +7,8 @@
 
 #include <deque>
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "interval/interval.h"
@@ -57,6 +59,14 @@ class observer {
   map_view map() const {
     return {segment_x1, segment_y1, segment_x2, segment_y2, circle_x, circle_y, circle_radius};
   }
+
+  // Append one map element, keeping the counts in step with the vectors.
+  void add_segment(double x1, double y1, double x2, double y2);
+  void add_circle(double cx, double cy, double r);
+  // Walls from each corner to the next; list them counter-clockwise to see them from inside.
+  void add_walls(std::initializer_list<std::pair<double, double>> corners);
+  // The initial box from x_min .. heading_max, bounds in either order.
+  void build_initial_box();
 
   // Empties the trail and restarts the state from the initial box; keeps the window.
   void reset();

@@ -69,21 +69,9 @@ observer room_observer(int window_size, int outlier_count = 0) {
   o.heading_error = 0.05;
   o.x_noise = 0.03, o.y_noise = 0.04, o.heading_noise = 0.02;
   o.area_x = 4, o.area_y = 3, o.area_radius = 5.2;
-  const double corners[5][2] = {{0, 0}, {8, 0}, {8, 6}, {0, 6}, {0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    o.segment_x1.push_back(corners[i][0]);
-    o.segment_y1.push_back(corners[i][1]);
-    o.segment_x2.push_back(corners[i + 1][0]);
-    o.segment_y2.push_back(corners[i + 1][1]);
-  }
-  o.segment_count = 4;
-  o.circle_x = {6};
-  o.circle_y = {4.5};
-  o.circle_radius = {0.5};
-  o.circle_count = 1;
-  o.initial_box[1] = interval(o.x_min, o.x_max);
-  o.initial_box[2] = interval(o.y_min, o.y_max);
-  o.initial_box[3] = interval(o.heading_min, o.heading_max);
+  o.add_walls({{0, 0}, {8, 0}, {8, 6}, {0, 6}, {0, 0}});
+  o.add_circle(6, 4.5, 0.5);
+  o.build_initial_box();
   o.reset();
   return o;
 }

@@ -323,3 +323,16 @@ TEST_F(ObserverFileTest, ResetRestartsFromTheInitialBoxAndKeepsTheWindow) {
   expect_base_parameters(o);
 }
 }  // namespace
+
+TEST(ObserverMap, WallsJoinEachCornerToTheNextAndKeepTheCountsInStep) {
+  observer o;
+  o.add_walls({{0, 0}, {4, 0}, {4, 3}});
+  o.add_circle(1, 2, 0.5);
+  EXPECT_EQ(o.segment_count, 2);
+  EXPECT_EQ(o.segment_x1, (std::vector<double>{0, 4}));
+  EXPECT_EQ(o.segment_y1, (std::vector<double>{0, 0}));
+  EXPECT_EQ(o.segment_x2, (std::vector<double>{4, 4}));
+  EXPECT_EQ(o.segment_y2, (std::vector<double>{0, 3}));
+  EXPECT_EQ(o.circle_count, 1);
+  EXPECT_EQ(o.circle_radius, std::vector<double>{0.5});
+}

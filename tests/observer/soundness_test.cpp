@@ -25,18 +25,9 @@ struct pose {
 // A room of 8 by 6, walls counter-clockwise, with two round pillars.
 observer room() {
   observer o;
-  const double corners[5][2] = {{0, 0}, {8, 0}, {8, 6}, {0, 6}, {0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    o.segment_x1.push_back(corners[i][0]);
-    o.segment_y1.push_back(corners[i][1]);
-    o.segment_x2.push_back(corners[i + 1][0]);
-    o.segment_y2.push_back(corners[i + 1][1]);
-  }
-  o.segment_count = 4;
-  o.circle_x = {6, 2};
-  o.circle_y = {4.5, 1.5};
-  o.circle_radius = {0.5, 0.4};
-  o.circle_count = 2;
+  o.add_walls({{0, 0}, {8, 0}, {8, 6}, {0, 6}, {0, 0}});
+  o.add_circle(6, 4.5, 0.5);
+  o.add_circle(2, 1.5, 0.4);
   return o;
 }
 

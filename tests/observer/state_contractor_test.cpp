@@ -14,14 +14,7 @@ observer square_room_observer(int window_size, int outlier_count) {
   observer o;
   o.window_size = window_size;
   o.outlier_count = outlier_count;
-  const double corners[5][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    o.segment_x1.push_back(corners[i][0]);
-    o.segment_y1.push_back(corners[i][1]);
-    o.segment_x2.push_back(corners[i + 1][0]);
-    o.segment_y2.push_back(corners[i + 1][1]);
-  }
-  o.segment_count = 4;
+  o.add_walls({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
   return o;
 }
 
