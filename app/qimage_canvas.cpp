@@ -60,6 +60,9 @@ long long first_step_reaching(long long k, long long steps, long long rise) {
   return static_cast<long long>(std::min<__int128>(i, steps));
 }
 
+// 100 dots per inch, what an image made without a screen records.
+constexpr int saved_dots_per_metre = 3937;
+
 void save_as(const QImage& image, const std::filesystem::path& file, const char* format) {
   if (!image.save(QString::fromStdString(file.string()), format))
     throw std::runtime_error(file.string() + ": cannot be written");
@@ -71,6 +74,10 @@ qimage_canvas::qimage_canvas(int width, int height)
       pen_colour_(to_rgb(clBlack)),
       brush_colour_(to_rgb(clWhite)) {
   image_.fill(Qt::white);
+  // The resolution written into the files is fixed, whatever screen the program runs on, so
+  // that the window and the command line save the same bytes.
+  image_.setDotsPerMeterX(saved_dots_per_metre);
+  image_.setDotsPerMeterY(saved_dots_per_metre);
 }
 
 void qimage_canvas::set_pen_colour(colour c) { pen_colour_ = to_rgb(c); }
