@@ -148,11 +148,10 @@ int main(int argc, char** argv) {
 
   progress_line progress(!quiet && ::isatty(STDERR_FILENO));
   try {
-    headless_options options;
+    replay_options options;
     const auto [input, bundled] = mission_folder(mission);
-    options.paths.input_folder = input;
-    options.paths.output_folder =
-        output.empty() ? default_output(input, bundled) : fs::path(output);
+    options.input_folder = input;
+    options.output_folder = output.empty() ? default_output(input, bundled) : fs::path(output);
     options.png = png;
     options.csv = csv;
     const steady::time_point start = steady::now();

@@ -1,15 +1,13 @@
 #include "app/headless_run.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <fstream>
 #include <locale>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <utility>
 #include <vector>
+
+#include "mission/staged_output.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +31,7 @@ class table_writer : public mission_status {
   void step_done(int sample, int count, double time, const box& state) override {
     // The static phase lasts window_size samples; the observer holds the run's value
     // from the first step on.
-    out_ << sample << ',' << (sample < obs_.window_size ? "static" : "dynamic") << ','
+    out_ << sample << ',' << (sample < obs_.settings.window_size ? "static" : "dynamic") << ','
          << exact_text(time);
     for (int k = 1; k <= 3; ++k) {
       const interval& c = state[k];
@@ -50,71 +48,11 @@ class table_writer : public mission_status {
   const observer& obs_;
 };
 
-// The files of one run, written under temporary names (most of them in a folder of the
-// run's own inside the output folder) and moved to their final names together at the
-// end. Whatever has not been moved when this goes away is removed.
-class staged_output {
- public:
-  explicit staged_output(const fs::path& output_folder) {
-    std::error_code ec;
-    created_output_ = fs::create_directories(output_folder, ec);
-    if (ec)
-      throw std::runtime_error(output_folder.string() + ": cannot be created (" + ec.message() +
-                               ")");
-    output_ = output_folder;
-    folder_ = output_folder / (".tavorin-run-" + std::to_string(::getpid()));
-    fs::remove_all(folder_, ec);
-    if (!fs::create_directory(folder_, ec) || ec) {
-      const std::string why = ec ? ec.message() : "a leftover run folder is in the way";
-      clean_up();
-      throw std::runtime_error(output_folder.string() + ": cannot be written (" + why + ")");
-    }
-  }
-  ~staged_output() { clean_up(); }
-  staged_output(const staged_output&) = delete;
-  staged_output& operator=(const staged_output&) = delete;
-
-  const fs::path& folder() const { return folder_; }
-  void add(fs::path written, fs::path target) {
-    moves_.emplace_back(std::move(written), std::move(target));
-  }
-
-  // Moves the files in the order they were added. When a move fails, the files already
-  // moved are removed again, so that the output never mixes two runs.
-  void commit() {
-    try {
-      for (; moved_ < moves_.size(); ++moved_)
-        fs::rename(moves_[moved_].first, moves_[moved_].second);
-      committed_ = true;
-    } catch (...) {
-      std::error_code ignored;
-      for (std::size_t k = 0; k < moved_; ++k) fs::remove(moves_[k].second, ignored);
-      throw;
-    }
-  }
-
- private:
-  // A failed run also takes back the output folder it created, which is then empty.
-  void clean_up() {
-    std::error_code ignored;
-    for (std::size_t k = moved_; k < moves_.size(); ++k) fs::remove(moves_[k].first, ignored);
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
-    if (created_output_ && !committed_) fs::remove(output_, ignored);
-  }
-
-  fs::path output_, folder_;
-  bool created_output_ = false;
-  bool committed_ = false;
-  std::vector<std::pair<fs::path, fs::path>> moves_;
-  std::size_t moved_ = 0;
-};
-
 fs::path partial_name(const fs::path& file) {
   fs::path p = file;
   p += ".part";
   return p;
 }
-
 }  // namespace
 
 pane_set make_panes() {
@@ -131,8 +69,9 @@ void bind_frames(frame_set& frames, pane_set& panes) {
   }
 }
 
-run_summary run_headless(const headless_options& options, mission_status& status) {
-  const fs::path& output = options.paths.output_folder;
+run_summary replay(const replay_options& options, mission& m, pane_set& panes,
+                   mission_status& status) {
+  const fs::path& output = options.output_folder;
   staged_output staged(output);
 
   // The table is opened before the run so that a path that cannot be written fails at
@@ -147,25 +86,29 @@ run_summary run_headless(const headless_options& options, mission_status& status
     table << estimate_table_header << '\n';
   }
 
-  pane_set panes = make_panes();
-  mission m;
-  bind_frames(m.frames, panes);
+  const fs::path log_name = "info.txt";
+  std::ofstream log(staged.staged(log_name), std::ios::out | std::ios::trunc);
+  if (!log)
+    throw std::runtime_error((output / log_name).string() + ": cannot be opened for writing");
 
+  bind_frames(m.frames, panes);
   table_writer rows(status, table, m.obs);
   mission_status& reporter = options.csv.empty() ? status : rows;
-  const run_summary summary = GO(m, {options.paths.input_folder, staged.folder()}, reporter);
+  const run_summary summary = GO(m, options.input_folder, log, reporter);
+  log.close();
+  if (!log) throw std::runtime_error((output / log_name).string() + ": writing failed");
 
-  std::vector<std::pair<fs::path, fs::path>> pictures;
+  std::vector<fs::path> pictures;
   for (int i = 0; i < pane_count; ++i) {
     const fs::path name = pane_layouts[i].file;
-    panes[i]->save_bmp(staged.folder() / name);
-    pictures.emplace_back(staged.folder() / name, output / name);
+    panes[i]->save_bmp(staged.staged(name));
+    pictures.push_back(name);
   }
   if (options.png) {
     for (int i = 0; i < pane_count; ++i) {
       const fs::path name = fs::path(pane_layouts[i].file).replace_extension(".png");
-      panes[i]->save_png(staged.folder() / name);
-      pictures.emplace_back(staged.folder() / name, output / name);
+      panes[i]->save_png(staged.staged(name));
+      pictures.push_back(name);
     }
   }
   if (table.is_open()) {
@@ -175,8 +118,14 @@ run_summary run_headless(const headless_options& options, mission_status& status
 
   // The table was added first; the pictures follow, and the log comes last, so that a
   // fresh info.txt always stands beside the pictures of the same run.
-  for (auto& [written, target] : pictures) staged.add(std::move(written), std::move(target));
-  staged.add(staged.folder() / "info.txt", output / "info.txt");
+  for (const fs::path& name : pictures) staged.add(name);
+  staged.add(log_name);
   staged.commit();
   return summary;
+}
+
+run_summary run_headless(const replay_options& options, mission_status& status) {
+  pane_set panes = make_panes();
+  mission m;
+  return replay(options, m, panes, status);
 }

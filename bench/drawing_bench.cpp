@@ -93,9 +93,9 @@ BENCHMARK(BM_clear);
 // a painter of their own: four walls and a pillar.
 void BM_map(benchmark::State& state) {
   sivia_pane p;
-  const std::vector<double> x1{0, 9, 9, 0}, y1{0, 0, 5, 5}, x2{9, 9, 0, 0}, y2{0, 5, 5, 0};
-  const std::vector<double> cx{6}, cy{2.5}, r{0.4};
-  const map_view room{x1, y1, x2, y2, cx, cy, r};
+  observer_map room;
+  room.add_walls({{0, 0}, {9, 0}, {9, 5}, {0, 5}, {0, 0}});
+  room.add_circle(6, 2.5, 0.4);
   for (auto _ : state) draw_map(p.frame, room);
   benchmark::DoNotOptimize(p.pane.image().constBits());
   state.SetItemsProcessed(state.iterations());

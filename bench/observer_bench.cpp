@@ -18,22 +18,23 @@ struct pose {
 
 // A room of 9 by 5 with a notch in one corner, walls counter-clockwise, two pillars.
 observer notched_room(int window_size) {
-  observer o;
-  o.window_size = window_size;
-  o.outlier_count = 1;
-  o.static_bisections = 10;
-  o.dynamic_bisections = 10;
-  o.x_min = 0, o.x_max = 9, o.y_min = 0, o.y_max = 5;
-  o.heading_min = -3.3, o.heading_max = 3.3;
-  o.heading_offset = 0.3;
-  o.range_error = 0.1;
-  o.heading_error = 0.05;
-  o.x_noise = 0.03, o.y_noise = 0.03, o.heading_noise = 0.02;
-  o.area_x = 4.5, o.area_y = 2.5, o.area_radius = 5.2;
-  o.add_walls({{0, 0}, {9, 0}, {9, 5}, {3, 5}, {3, 4}, {0, 4}, {0, 0}});
-  o.add_circle(6.5, 3.5, 0.4);
-  o.add_circle(2, 1.5, 0.3);
-  o.build_initial_box();
+  observer_settings s;
+  s.window_size = window_size;
+  s.outlier_count = 1;
+  s.static_bisections = 10;
+  s.dynamic_bisections = 10;
+  s.x_min = 0, s.x_max = 9, s.y_min = 0, s.y_max = 5;
+  s.heading_min = -3.3, s.heading_max = 3.3;
+  s.heading_offset = 0.3;
+  s.range_error = 0.1;
+  s.heading_error = 0.05;
+  s.x_noise = 0.03, s.y_noise = 0.03, s.heading_noise = 0.02;
+  s.area_x = 4.5, s.area_y = 2.5, s.area_radius = 5.2;
+  observer_map m;
+  m.add_walls({{0, 0}, {9, 0}, {9, 5}, {3, 5}, {3, 4}, {0, 4}, {0, 0}});
+  m.add_circle(6.5, 3.5, 0.4);
+  m.add_circle(2, 1.5, 0.3);
+  observer o(s, m);
   o.reset();
   return o;
 }
@@ -51,9 +52,10 @@ observer observer_in_mission(int window_size) {
     const bool still = k < window_size;
     const double turn_rate = still ? 0 : 0.1, speed = still ? 0 : 0.25, dt = 0.14;
     const double beam = beams[k % 7];
-    const double range = expected_range(truth.x, truth.y, truth.heading + beam, o.map()) +
-                         0.8 * o.range_error * unit(rng);
-    const double heading = truth.heading + o.heading_offset + 0.8 * o.heading_error * unit(rng);
+    const double range = expected_range(truth.x, truth.y, truth.heading + beam, o.map) +
+                         0.8 * o.settings.range_error * unit(rng);
+    const double heading =
+        truth.heading + o.settings.heading_offset + 0.8 * o.settings.heading_error * unit(rng);
     if (still)
       o.static_step(range, beam, heading, dt);
     else
@@ -90,12 +92,11 @@ void BM_Sivia(benchmark::State& state) {
   const observer o = observer_in_mission(static_cast<int>(state.range(0)));
   const box start = o.state;
   for (auto _ : state) {
-    box result = Sivia(o, start, budget, nullptr);
+    box result = Sivia(o, start, budget);
     benchmark::DoNotOptimize(result);
   }
   int calls = 0;
-  state.counters["width"] =
-      Sivia(counted_contractor{o, &calls}, start, budget, nullptr).max_width();
+  state.counters["width"] = Sivia(counted_contractor{o, &calls}, start, budget).max_width();
   state.counters["contracts"] = calls;
 }
 BENCHMARK(BM_Sivia)

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "observer/data_file.h"
-#include "plot/mission_drawings.h"
 
 auv::auv(const std::filesystem::path& path) {
   data_file file(path);
@@ -30,8 +29,7 @@ auv::auv(const std::filesystem::path& path) {
 }
 
 void auv::next_sample(double& range_out, double& beam_out, double& heading_out, double& extra_out,
-                      double& propulsion_out, double& turn_rate_out, double& dt, Repere* range_pane,
-                      double elapsed_time) {
+                      double& propulsion_out, double& turn_rate_out, double& dt) {
   const int k = cursor;
   if (k < 0 || k + 1 >= count)
     throw std::out_of_range("sample " + std::to_string(k) +
@@ -44,5 +42,4 @@ void auv::next_sample(double& range_out, double& beam_out, double& heading_out, 
   turn_rate_out = turn_rate[k];
   dt = time[k + 1] - time[k];
   ++cursor;
-  if (range_pane) draw_time_dot(*range_pane, elapsed_time, range_out, clBlack, 3);
 }

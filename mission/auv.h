@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "plot/repere.h"
-
 class auv {
  public:
   std::vector<double> beam, range, extra, propulsion, heading, turn_rate, time;
@@ -19,10 +17,8 @@ class auv {
   // Throws input_error when the file cannot be read or its first sample lacks a column.
   explicit auv(const std::filesystem::path& file);
 
-  // Hands out sample cursor, with dt the time to the next sample's stamp, and plots its
-  // range as a black dot at elapsed_time when a range pane is given. Throws
+  // Hands out sample cursor, with dt the time to the next sample's stamp. Throws
   // std::out_of_range when the sample has no successor.
   void next_sample(double& range, double& beam, double& heading, double& extra, double& propulsion,
-                   double& turn_rate, double& dt, Repere* range_pane = nullptr,
-                   double elapsed_time = 0);
+                   double& turn_rate, double& dt);
 };

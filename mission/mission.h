@@ -1,8 +1,9 @@
 // One replay of a recorded mission: the nine plot frames, the observer and the vehicle
-// record, and the driver GO that runs the mission on them and writes the log "info.txt".
+// record, and the driver GO that runs the mission on them and writes its log.
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "mission/auv.h"
@@ -22,11 +23,6 @@ class mission_status {
   virtual char decimal_point() const { return '.'; }
 };
 
-struct mission_paths {
-  std::filesystem::path input_folder = ".";   // observer.txt and data.txt
-  std::filesystem::path output_folder = ".";  // info.txt
-};
-
 struct run_summary {
   int samples = 0;  // samples in data.txt
   int static_steps = 0;
@@ -40,7 +36,9 @@ struct mission {
   auv vehicle;
 };
 
-// Runs the whole mission. Both files are read and checked before the log is touched,
-// so bad input (input_error) leaves an earlier info.txt as it was; the log is written to
-// a temporary file that replaces info.txt only once the run is complete.
-run_summary GO(mission& m, const mission_paths& paths, mission_status& status);
+// Runs the whole mission of input_folder (observer.txt and data.txt) and writes the log,
+// the text of info.txt, to log, in the classic locale; the steps are drawn into the frames
+// that are bound to panes. Both files are read and checked before anything is logged or
+// drawn: bad input throws input_error naming the file and the line.
+run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostream& log,
+               mission_status& status);

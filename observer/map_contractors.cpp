@@ -49,7 +49,7 @@ void contract_to_union(interval& px, interval& py, std::size_t count, ContractOn
 }
 }  // namespace
 
-void contract_range(interval& d, interval& x, interval& y, interval& phi, const map_view& map) {
+void contract_range(interval& d, interval& x, interval& y, interval& phi, const observer_map& map) {
   interval c = Cos(phi);
   interval s = Sin(phi);
   interval rx = c * d;
@@ -65,7 +65,7 @@ void contract_range(interval& d, interval& x, interval& y, interval& phi, const 
   Ccos(c, phi, -1);
 }
 
-void contract_to_map(interval& px, interval& py, const map_view& map) {
+void contract_to_map(interval& px, interval& py, const observer_map& map) {
   interval xs = px, ys = py;
   contract_to_segments(xs, ys, map);
   interval xc = px, yc = py;
@@ -74,15 +74,16 @@ void contract_to_map(interval& px, interval& py, const map_view& map) {
   py = Hull(ys, yc);
 }
 
-void contract_to_segments(interval& px, interval& py, const map_view& map) {
-  contract_to_union(px, py, map.x1.size(), [&](interval& x, interval& y, std::size_t i) {
-    contract_on_segment(x, y, map.x1[i], map.y1[i], map.x2[i], map.y2[i]);
+void contract_to_segments(interval& px, interval& py, const observer_map& map) {
+  contract_to_union(px, py, map.segment_x1.size(), [&](interval& x, interval& y, std::size_t i) {
+    contract_on_segment(x, y, map.segment_x1[i], map.segment_y1[i], map.segment_x2[i],
+                        map.segment_y2[i]);
   });
 }
 
-void contract_to_circles(interval& px, interval& py, const map_view& map) {
-  contract_to_union(px, py, map.cx.size(), [&](interval& x, interval& y, std::size_t i) {
-    contract_on_circle(x, y, map.cx[i], map.cy[i], map.r[i]);
+void contract_to_circles(interval& px, interval& py, const observer_map& map) {
+  contract_to_union(px, py, map.circle_x.size(), [&](interval& x, interval& y, std::size_t i) {
+    contract_on_circle(x, y, map.circle_x[i], map.circle_y[i], map.circle_radius[i]);
   });
 }
 
@@ -140,11 +141,13 @@ double ray_to_circle(double px, double py, double theta, double cx, double cy, d
   return std::min(ahead(-b - root), ahead(root - b));
 }
 
-double expected_range(double px, double py, double theta, const map_view& map) {
+double expected_range(double px, double py, double theta, const observer_map& map) {
   std::vector<double> ds, dc;
-  for (std::size_t i = 0; i < map.x1.size(); ++i)
-    ds.push_back(ray_to_segment(px, py, theta, map.x1[i], map.y1[i], map.x2[i], map.y2[i]));
-  for (std::size_t i = 0; i < map.cx.size(); ++i)
-    dc.push_back(ray_to_circle(px, py, theta, map.cx[i], map.cy[i], map.r[i]));
+  for (std::size_t i = 0; i < map.segment_x1.size(); ++i)
+    ds.push_back(ray_to_segment(px, py, theta, map.segment_x1[i], map.segment_y1[i],
+                                map.segment_x2[i], map.segment_y2[i]));
+  for (std::size_t i = 0; i < map.circle_x.size(); ++i)
+    dc.push_back(
+        ray_to_circle(px, py, theta, map.circle_x[i], map.circle_y[i], map.circle_radius[i]));
   return std::min(Min(ds), Min(dc));
 }

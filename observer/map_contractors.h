@@ -6,14 +6,14 @@
 #pragma once
 
 #include "interval/interval.h"
-#include "observer/map_view.h"
+#include "observer/observer_map.h"
 
 // The end (x + d cos phi, y + d sin phi) of a beam lies on the map.
-void contract_range(interval& d, interval& x, interval& y, interval& phi, const map_view& map);
+void contract_range(interval& d, interval& x, interval& y, interval& phi, const observer_map& map);
 // (px, py) lies on a segment or a circle: the hull of the two families' contractions.
-void contract_to_map(interval& px, interval& py, const map_view& map);
-void contract_to_segments(interval& px, interval& py, const map_view& map);
-void contract_to_circles(interval& px, interval& py, const map_view& map);
+void contract_to_map(interval& px, interval& py, const observer_map& map);
+void contract_to_segments(interval& px, interval& py, const observer_map& map);
+void contract_to_circles(interval& px, interval& py, const observer_map& map);
 void contract_on_segment(interval& x, interval& y, double x1, double y1, double x2, double y2);
 void contract_on_circle(interval& x, interval& y, double cx, double cy, double r);
 // (x, y) lies in the closed disk.
@@ -24,4 +24,4 @@ double ray_to_segment(double px, double py, double theta, double x1, double y1, 
                       double y2);
 double ray_to_circle(double px, double py, double theta, double cx, double cy, double r);
 // The nearest map element along the ray, or +infinity when it meets nothing.
-double expected_range(double px, double py, double theta, const map_view& map);
+double expected_range(double px, double py, double theta, const observer_map& map);

@@ -26,8 +26,8 @@ void observer::predict_backward(const interval& x2, const interval& y2, const in
 
 void observer::contract(box& X) const {
   if (X.is_empty()) return;
-  const int N = window_size;
-  const map_view m = map();
+  const int N = settings.window_size;
+  const observer_map& m = map;
 
   // The candidate carried back to the time of every window sample.
   std::vector<box> B(static_cast<std::size_t>(N), box(3));
@@ -62,5 +62,5 @@ void observer::contract(box& X) const {
     r[3] = theta;
     R.push_back(r);
   }
-  RelaxedIntersection(X, N - outlier_count, R);
+  RelaxedIntersection(X, N - settings.outlier_count, R);
 }

@@ -6,11 +6,12 @@ namespace {
 constexpr double body_half_length = 0.2;
 }
 
-void draw_map(Repere& frame, const map_view& map) {
-  for (std::size_t i = 0; i < map.cx.size(); ++i)
-    frame.draw_circle(map.cx[i], map.cy[i], map.r[i], clWhite, clBlue, 2);
-  for (std::size_t j = 0; j < map.x1.size(); ++j)
-    frame.draw_line(map.x1[j], map.y1[j], map.x2[j], map.y2[j], clBlue, psSolid, 2);
+void draw_map(Repere& frame, const observer_map& map) {
+  for (int i = 0; i < map.circle_count(); ++i)
+    frame.draw_circle(map.circle_x[i], map.circle_y[i], map.circle_radius[i], clWhite, clBlue, 2);
+  for (int j = 0; j < map.segment_count(); ++j)
+    frame.draw_line(map.segment_x1[j], map.segment_y1[j], map.segment_x2[j], map.segment_y2[j],
+                    clBlue, psSolid, 2);
   frame.refresh();
 }
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "interval/interval.h"
-#include "observer/map_view.h"
+#include "observer/observer_map.h"
 #include "plot/repere.h"
 
 // Circles first (filled white), then segments over them; refreshes the pane.
-void draw_map(Repere& frame, const map_view& map);
+void draw_map(Repere& frame, const observer_map& map);
 // The beam from (x, y), then the body (half-length 0.2 along the heading) and its red nose.
 void draw_vehicle(Repere& frame, double x, double y, double heading, double beam_angle,
                   double length, colour c, int width);

@@ -1,29 +1,48 @@
 // Paving by bisection: contracts a box until the contraction stalls, splits what is
 // left breadth first within a budget of splits, and returns the hull of the surviving
-// pieces (dimension 0 when none survives). Every piece is drawn as it is processed:
-// a blue outline as it leaves the queue, a red fill for what is kept, the result in green.
+// pieces (dimension 0 when none survives). A view hears every piece as it leaves the
+// queue, every piece kept, and the result.
 #pragma once
 
 #include <list>
 #include <vector>
 
-#include "plot/repere.h"
 #include "sets/box.h"
+
+// What a paving reports as it goes; every report does nothing by default.
+class paving_view {
+ public:
+  virtual ~paving_view() = default;
+  // Before the first piece; start is the box to pave.
+  virtual void started(const box& /*start*/) {}
+  // A piece leaves the queue, before it is contracted; it may be empty.
+  virtual void piece_taken(const box& /*piece*/) {}
+  // A contracted piece that the budget no longer lets split, kept for the hull.
+  virtual void piece_kept(const box& /*piece*/) {}
+  // The hull of the kept pieces, dimension 0 when none was kept.
+  virtual void result(const box& /*hull*/) {}
+};
+
+// A view that ignores every report; it holds nothing, so every paving may share it.
+inline paving_view& no_paving_view() {
+  static paving_view none;
+  return none;
+}
 
 // The fixpoint loop ends once a contraction moves no bound by this much.
 inline constexpr double sivia_fixpoint_tolerance = 0.05;
 
-// Contractor is anything with contract(box&) that narrows a box in place. frame, when
-// given, is the position pane the pieces are drawn into (x horizontal, y vertical).
+// Contractor is anything with contract(box&) that narrows a box in place.
 template <class Contractor>
-box Sivia(const Contractor& observer, const box& start, int budget, Repere* frame) {
+box Sivia(const Contractor& observer, const box& start, int budget,
+          paving_view& view = no_paving_view()) {
   std::list<box> queue{start};
   std::vector<box> kept;
   int splits = 0;
-  if (frame) frame->refresh();
+  view.started(start);
   while (!queue.empty()) {
     box current = queue.front();
-    if (frame) frame->draw_projection_outline(current, clBlue, psSolid, 1, 2, 1);
+    view.piece_taken(current);
     queue.pop_front();
     box before;
     do {
@@ -32,7 +51,7 @@ box Sivia(const Contractor& observer, const box& start, int budget, Repere* fram
     } while (!current.is_empty() && Distance(before, current) >= sivia_fixpoint_tolerance);
     if (current.is_empty()) continue;
     if (splits > budget) {
-      if (frame) frame->draw_projection(current, clRed, clRed, bsSolid, 1, 2);
+      view.piece_kept(current);
       kept.push_back(current);
     } else {
       box lower, upper;
@@ -43,6 +62,6 @@ box Sivia(const Contractor& observer, const box& start, int budget, Repere* fram
     }
   }
   box result = Hull(kept);
-  if (frame) frame->draw_projection_outline(result, clGreen, psSolid, 1, 2, 1);
+  view.result(result);
   return result;
 }

@@ -14,15 +14,16 @@
 #include "app/qimage_canvas.h"
 #include "plot/frames.h"
 #include "plot/mission_drawings.h"
-#include "sets/paving.h"
+#include "plot/paving_drawing.h"
 
 namespace {
 // Walls counter-clockwise from the origin, then a round pillar in the upper right.
-struct demo_map {
-  std::vector<double> x1{0, 9, 9, 0}, y1{0, 0, 5, 5}, x2{9, 9, 0, 0}, y2{0, 5, 5, 0};
-  std::vector<double> cx{6.5}, cy{3.5}, r{0.5};
-  map_view view() const { return {x1, y1, x2, y2, cx, cy, r}; }
-};
+observer_map demo_map() {
+  observer_map m;
+  m.add_walls({{0, 0}, {9, 0}, {9, 5}, {0, 5}, {0, 0}});
+  m.add_circle(6.5, 3.5, 0.5);
+  return m;
+}
 
 // A pose of the demo vehicle at time t: it crosses the room from left to right along a
 // gentle wave in the lower half.
@@ -66,19 +67,20 @@ struct panes {
   }
 };
 
-void draw_paving(Repere& frame, const demo_map& map) {
-  draw_map(frame, map.view());
+void draw_paving(Repere& frame, const observer_map& map) {
+  draw_map(frame, map);
   const pose start = pose_at(0);
   box state(3);
   state[1] = interval(0.2, 2.2);
   state[2] = interval(0.2, 2.6);
   state[3] = interval(-0.1, 0.1);
-  Sivia(ring_contractor{start.x, start.y, 0.45, 0.9}, state, 60, &frame);
+  paving_drawing drawing(frame);
+  Sivia(ring_contractor{start.x, start.y, 0.45, 0.9}, state, 60, drawing);
 }
 
-void draw_trail(Repere& trail, Repere& xy, const demo_map& map) {
-  draw_map(trail, map.view());
-  draw_map(xy, map.view());
+void draw_trail(Repere& trail, Repere& xy, const observer_map& map) {
+  draw_map(trail, map);
+  draw_map(xy, map);
   for (int k = 0; k <= 12; ++k) {
     const double t = 5.0 * k;
     const pose p = pose_at(t);
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::create_directories(out);
     panes p;
-    const demo_map map;
+    const observer_map map = demo_map();
     draw_paving(p.frames[pane_sivia], map);
     draw_trail(p.frames[pane_chenille], p.frames[pane_xy], map);
     draw_diagram(p.frames[pane_diagramme]);

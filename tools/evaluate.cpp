@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
   try {
     const fs::path log_path = log_file.empty() ? fs::path(folder) / "info.txt" : fs::path(log_file);
     const observer obs(fs::path(folder) / "observer.txt");
-    const evaluation e =
-        evaluate(read_log(log_path), read_truth(fs::path(folder) / "truth.txt"), obs.window_size);
+    const evaluation e = evaluate(read_log(log_path), read_truth(fs::path(folder) / "truth.txt"),
+                                  obs.settings.window_size);
     std::cout << evaluation_table(log_path.string(), e);
     return e.contained == e.steps && !e.lost ? 0 : 1;
   } catch (const std::exception& e) {

@@ -1,6 +1,12 @@
+// tavorin_replay_core [MISSION_FOLDER [OUTPUT_FOLDER]]: the mission driver alone, with no
+// panes to draw into; writes info.txt and prints the sample and step counts and whether the
+// estimate was lost.
+#include <fstream>
 #include <iostream>
+#include <stdexcept>
 
 #include "mission/mission.h"
+#include "mission/staged_output.h"
 
 namespace {
 class quiet_status : public mission_status {
@@ -10,13 +16,18 @@ class quiet_status : public mission_status {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mission_paths paths;
-  if (argc > 1) paths.input_folder = argv[1];
-  if (argc > 2) paths.output_folder = argv[2];
+  const std::filesystem::path input = argc > 1 ? argv[1] : ".";
+  const std::filesystem::path output = argc > 2 ? argv[2] : ".";
   mission m;
   quiet_status status;
   try {
-    const run_summary s = GO(m, paths, status);
+    staged_output staged(output);
+    std::ofstream log(staged.staged("info.txt"));
+    const run_summary s = GO(m, input, log, status);
+    log.close();
+    if (!log) throw std::runtime_error("info.txt: writing failed");
+    staged.add("info.txt");
+    staged.commit();
     std::cout << s.samples << " " << s.static_steps << " " << s.dynamic_steps << " " << s.lost
               << "\n";
   } catch (const std::exception& e) {

@@ -4,13 +4,17 @@
 
 namespace {
 // The 9 by 5 pool, walls counter-clockwise from the origin.
-std::vector<wall> pool_walls() { return {{0, 0, 9, 0}, {9, 0, 9, 5}, {9, 5, 0, 5}, {0, 5, 0, 0}}; }
+observer_map pool_walls() {
+  observer_map m;
+  m.add_walls({{0, 0}, {9, 0}, {9, 5}, {0, 5}, {0, 0}});
+  return m;
+}
 
 scenario pool() {
   scenario s;
   s.name = "pool";
   s.description = "the empty 9 by 5 pool swept lawn-mower fashion in three rows";
-  s.walls = pool_walls();
+  s.map = pool_walls();
   s.path = {{1.2, 1.0}, {7.8, 1.0}, {7.8, 2.5}, {1.2, 2.5}, {1.2, 4.0}, {7.8, 4.0}};
   return s;
 }
@@ -19,8 +23,10 @@ scenario pillars() {
   scenario s;
   s.name = "pillars";
   s.description = "the pool with three round pillars, a figure of eight around two of them";
-  s.walls = pool_walls();
-  s.pillars = {{3.0, 2.5, 0.4}, {6.0, 2.5, 0.4}, {7.8, 4.3, 0.25}};
+  s.map = pool_walls();
+  s.map.add_circle(3.0, 2.5, 0.4);
+  s.map.add_circle(6.0, 2.5, 0.4);
+  s.map.add_circle(7.8, 4.3, 0.25);
   // The loop crosses itself between the two pillars: anticlockwise round the right one,
   // clockwise round the left one.
   s.path = {{4.5, 2.5}, {6.0, 1.2}, {7.6, 2.5}, {6.0, 3.8},
@@ -34,8 +40,7 @@ scenario lshape() {
   s.description =
       "an L-shaped room (a 9 by 3 arm and a 4.2 by 5 arm) followed round its bend, with "
       "occasional wrong ranges";
-  s.walls = {{0, 0, 9, 0},     {9, 0, 9, 3},   {9, 3, 4.2, 3},
-             {4.2, 3, 4.2, 5}, {4.2, 5, 0, 5}, {0, 5, 0, 0}};
+  s.map.add_walls({{0, 0}, {9, 0}, {9, 3}, {4.2, 3}, {4.2, 5}, {0, 5}, {0, 0}});
   s.path = {{1.0, 0.9}, {8.0, 0.9}, {8.0, 2.1}, {3.1, 2.1}, {3.1, 4.0}, {1.0, 4.0}};
   s.max_turn_rate = 0.6;
   s.settings.outlier_count = 2;
@@ -43,6 +48,21 @@ scenario lshape() {
   return s;
 }
 }  // namespace
+
+observer_settings simulated_settings() {
+  observer_settings o;
+  o.window_size = 10;
+  o.outlier_count = 1;
+  o.static_bisections = 40;
+  o.dynamic_bisections = 6;
+  o.x_min = 0, o.x_max = 9, o.y_min = 0, o.y_max = 5;
+  o.heading_offset = 0.3;
+  o.heading_min = -3.3, o.heading_max = 3.3;
+  o.range_error = 0.1, o.heading_error = 0.05;
+  o.x_noise = 0.03, o.y_noise = 0.03, o.heading_noise = 0.02;
+  o.area_x = 4.5, o.area_y = 2.5, o.area_radius = 5.2;
+  return o;
+}
 
 const std::vector<scenario>& known_scenarios() {
   static const std::vector<scenario> all = {pool(), pillars(), lshape()};

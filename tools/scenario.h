@@ -1,4 +1,4 @@
-// A simulated mission's recipe: the room and its pillars, the observer's parameters, the
+// A simulated mission's recipe: the room and its pillars, the observer's settings, the
 // loop the vehicle's autopilot follows and the behaviour of its sensors. Lengths are in
 // map units, angles in radians from the x axis towards the y axis, times in mission time
 // units; room walls are listed counter-clockwise so that the sonar sees them from inside.
@@ -7,38 +7,22 @@
 #include <string>
 #include <vector>
 
-// The records of observer.txt, in the observer's own names.
-struct observer_settings {
-  int window_size = 10;
-  int outlier_count = 1;
-  int static_bisections = 40;
-  int dynamic_bisections = 6;
-  double x_min = 0, x_max = 9, y_min = 0, y_max = 5;
-  double heading_offset = 0.3;
-  double heading_min = -3.3, heading_max = 3.3;
-  double range_error = 0.1, heading_error = 0.05;
-  double x_noise = 0.03, y_noise = 0.03, heading_noise = 0.02;
-  double area_x = 4.5, area_y = 2.5, area_radius = 5.2;
-};
-
-struct wall {
-  double x1, y1, x2, y2;
-};
-
-struct pillar {
-  double x, y, radius;
-};
+#include "observer/observer_map.h"
+#include "observer/observer_settings.h"
 
 struct waypoint {
   double x, y;
 };
 
+// The observer's settings of every scenario unless it says otherwise: a ten-sample window
+// with one outlier, in a 9 by 5 room.
+observer_settings simulated_settings();
+
 struct scenario {
   std::string name;
   std::string description;
-  observer_settings settings;
-  std::vector<wall> walls;
-  std::vector<pillar> pillars;
+  observer_settings settings = simulated_settings();
+  observer_map map;  // the walls as segments, the pillars as circles
 
   // A closed loop: the vehicle starts near its first point, heading for the second, and
   // chases a target that runs ahead of it along the loop.

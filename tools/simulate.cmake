@@ -1,8 +1,9 @@
 # The mission simulator: scenarios, the simulated vehicle and its sensors, the files.
-add_library(tavorin_simulation STATIC ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
-                                      ${CMAKE_CURRENT_LIST_DIR}/simulation.cpp
-                                      ${CMAKE_CURRENT_LIST_DIR}/mission_files.cpp)
-target_link_libraries(tavorin_simulation PUBLIC tavorin_truth tavorin_observer)
+tavorin_library(
+  tavorin_simulation
+  SOURCES scenario.cpp simulation.cpp mission_files.cpp
+  HEADERS scenario.h simulation.h mission_files.h
+  LINKS tavorin_truth tavorin_observer)
 
 find_package(CLI11 REQUIRED)
 add_executable(tavorin-simulate ${CMAKE_CURRENT_LIST_DIR}/simulate.cpp)

@@ -24,26 +24,6 @@ double uniform(std::mt19937_64& rng, double a, double b) {
 
 double wrapped(double angle) { return std::remainder(angle, two_pi); }
 
-// The map vectors in the observer's layout, so that the sonar sees exactly what the
-// estimator's map describes.
-struct owned_map {
-  std::vector<double> x1, y1, x2, y2, cx, cy, r;
-  explicit owned_map(const scenario& s) {
-    for (const wall& w : s.walls) {
-      x1.push_back(w.x1);
-      y1.push_back(w.y1);
-      x2.push_back(w.x2);
-      y2.push_back(w.y2);
-    }
-    for (const pillar& p : s.pillars) {
-      cx.push_back(p.x);
-      cy.push_back(p.y);
-      r.push_back(p.radius);
-    }
-  }
-  map_view view() const { return {x1, y1, x2, y2, cx, cy, r}; }
-};
-
 // The closed loop of the scenario, walked by arc length.
 class loop {
  public:
@@ -96,12 +76,12 @@ class autopilot {
   double along_ = 0;
 };
 
-double distance_to_segment(double px, double py, const wall& w) {
-  const double dx = w.x2 - w.x1, dy = w.y2 - w.y1;
+double distance_to_segment(double px, double py, double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1, dy = y2 - y1;
   const double length2 = dx * dx + dy * dy;
   const double f =
-      length2 > 0 ? std::clamp(((px - w.x1) * dx + (py - w.y1) * dy) / length2, 0.0, 1.0) : 0;
-  return std::hypot(px - (w.x1 + f * dx), py - (w.y1 + f * dy));
+      length2 > 0 ? std::clamp(((px - x1) * dx + (py - y1) * dy) / length2, 0.0, 1.0) : 0;
+  return std::hypot(px - (x1 + f * dx), py - (y1 + f * dy));
 }
 
 [[noreturn]] void refuse(const scenario& s, std::uint64_t seed, std::size_t k,
@@ -123,10 +103,13 @@ void check_trajectory(const scenario& s, std::uint64_t seed, const simulated_mis
       refuse(s, seed, k, "leaves the initial box");
     if (std::hypot(p.x - o.area_x, p.y - o.area_y) > o.area_radius)
       refuse(s, seed, k, "leaves the area disk");
-    for (const wall& w : s.walls)
-      if (distance_to_segment(p.x, p.y, w) < s.clearance) refuse(s, seed, k, "comes near a wall");
-    for (const pillar& c : s.pillars)
-      if (std::hypot(p.x - c.x, p.y - c.y) - c.radius < s.clearance)
+    const observer_map& m = s.map;
+    for (int j = 0; j < m.segment_count(); ++j)
+      if (distance_to_segment(p.x, p.y, m.segment_x1[j], m.segment_y1[j], m.segment_x2[j],
+                              m.segment_y2[j]) < s.clearance)
+        refuse(s, seed, k, "comes near a wall");
+    for (int i = 0; i < m.circle_count(); ++i)
+      if (std::hypot(p.x - m.circle_x[i], p.y - m.circle_y[i]) - m.circle_radius[i] < s.clearance)
         refuse(s, seed, k, "comes near a pillar");
   }
 }
@@ -192,7 +175,6 @@ simulated_mission simulate(const scenario& s, std::uint64_t seed, int sample_cou
     throw std::invalid_argument("a mission needs at least window_size + 1 = " +
                                 std::to_string(o.window_size + 1) + " samples");
   std::mt19937_64 rng(seed);
-  const owned_map map(s);
   autopilot pilot(s);
   const std::vector<double> t = sample_times(s, rng, sample_count);
   true_pose pose = start_pose(s, rng);
@@ -212,7 +194,7 @@ simulated_mission simulate(const scenario& s, std::uint64_t seed, int sample_cou
     d.time = t[k];
     d.depth = rounded(1.0 + 0.2 * std::sin(0.05 * t[k]), column_decimals::depth);
     d.beam = wrapped(first_beam + static_cast<double>(k) * s.beam_step);
-    const double true_range = expected_range(pose.x, pose.y, pose.heading + d.beam, map.view());
+    const double true_range = expected_range(pose.x, pose.y, pose.heading + d.beam, s.map);
     if (!std::isfinite(true_range)) refuse(s, seed, k, "sees no wall along its beam");
     d.range = true_range + uniform(rng, -range_noise, range_noise);
     const bool wrong = may_be_wrong(m.wrong_range, o.window_size, o.outlier_count) &&

@@ -98,12 +98,12 @@ TForm1::TForm1(std::filesystem::path folder) : folder_(std::move(folder)), panes
 void TForm1::Button1Click() {
   Button1->hide();
   Edit1->setText("Begin the mission");
-  bind_frames(mission_.frames, panes_);
   status_field status(*Edit1);
   try {
-    GO(mission_, {folder_, folder_}, status);
-    // In save order; a failure part-way leaves the earlier files of this run written.
-    for (int i = 0; i < pane_count; ++i) panes_[i]->save_bmp(folder_ / pane_layouts[i].file);
+    replay_options options;
+    options.input_folder = folder_;
+    options.output_folder = folder_;
+    replay(options, mission_, panes_, status);
   } catch (const std::exception& e) {
     show_error(e.what());
   }

@@ -27,18 +27,18 @@ struct cli_result {
 // Runs the binary in folder cwd with no display and no Qt platform set, stdin closed;
 // with on_terminal, under a pseudo-terminal so that stderr is a terminal.
 cli_result run_cli(const fs::path& cwd, const std::string& args, bool on_terminal = false) {
-  scratch_folder io("-io");
+  temp_folder io("-io");
   const std::string command = std::string("'") + TAVORIN_CLI + "' " + args;
   const std::string run = on_terminal ? "script -qec \"" + command + "\" /dev/null"
-                                      : command + " 2>'" + (io.path / "err").string() + "'";
+                                      : command + " 2>'" + (io / "err").string() + "'";
   const std::string shell = "cd '" + cwd.string() +
                             "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + run +
-                            " >'" + (io.path / "out").string() + "' </dev/null";
+                            " >'" + (io / "out").string() + "' </dev/null";
   const int status = std::system(shell.c_str());
   cli_result r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = read_file(io.path / "out");
-  r.err = read_file(io.path / "err");
+  r.out = read_file(io / "out");
+  r.err = read_file(io / "err");
   return r;
 }
 
@@ -50,13 +50,13 @@ std::set<std::string> run_files() {
 
 class Cli : public ::testing::Test {
  protected:
-  scratch_folder cwd;
+  temp_folder cwd;
 };
 
 TEST_F(Cli, AGoodMissionExitsZeroWithTheFilesAndOneSummaryLine) {
-  const fs::path out = cwd.path / "out";
-  const cli_result r = run_cli(cwd.path, quoted(reference_mission("tiny-1")) + " -o " +
-                                             quoted(out) + " --csv estimates.csv");
+  const fs::path out = cwd / "out";
+  const cli_result r = run_cli(cwd.path(), quoted(reference_mission("tiny-1")) + " -o " +
+                                               quoted(out) + " --csv estimates.csv");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");  // no progress bar when stderr is not a terminal
   EXPECT_TRUE(std::regex_match(
@@ -66,104 +66,104 @@ TEST_F(Cli, AGoodMissionExitsZeroWithTheFilesAndOneSummaryLine) {
   EXPECT_EQ(read_file(out / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
 
   // The table lies where it was asked for: one header line, then a row per estimate.
-  const std::string table = read_file(cwd.path / "estimates.csv");
+  const std::string table = read_file(cwd / "estimates.csv");
   const long rows = static_cast<long>(std::count(table.begin(), table.end(), '\n')) - 1;
   EXPECT_EQ(rows, estimate_lines(read_file(out / "info.txt")));
-  EXPECT_EQ(names_in(cwd.path), (std::set<std::string>{"out", "estimates.csv"}));
+  EXPECT_EQ(names_in(cwd.path()), (std::set<std::string>{"out", "estimates.csv"}));
 }
 
 TEST_F(Cli, ReadsAndWritesTheWorkingDirectoryByDefault) {
-  copy_mission("tiny-1", cwd.path);
-  const cli_result r = run_cli(cwd.path, "--quiet --png");
+  copy_mission("tiny-1", cwd.path());
+  const cli_result r = run_cli(cwd.path(), "--quiet --png");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
   std::set<std::string> expected = run_files();
   for (const pane_layout& p : pane_layouts)
     expected.insert(fs::path(p.file).replace_extension(".png").string());
   expected.insert({"observer.txt", "data.txt"});
-  EXPECT_EQ(names_in(cwd.path), expected);
+  EXPECT_EQ(names_in(cwd.path()), expected);
 }
 
 TEST_F(Cli, WritesBesideTheMissionItIsGiven) {
-  const fs::path mission = cwd.path / "mission";
+  const fs::path mission = cwd / "mission";
   fs::create_directories(mission);
   copy_mission("tiny-1", mission);
-  const cli_result r = run_cli(cwd.path, "-q mission");
+  const cli_result r = run_cli(cwd.path(), "-q mission");
   EXPECT_EQ(r.code, 0) << r.err;
   std::set<std::string> expected = run_files();
   expected.insert({"observer.txt", "data.txt"});
   EXPECT_EQ(names_in(mission), expected);
-  EXPECT_EQ(names_in(cwd.path), std::set<std::string>{"mission"});
+  EXPECT_EQ(names_in(cwd.path()), std::set<std::string>{"mission"});
   EXPECT_EQ(read_file(mission / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
 }
 
 TEST_F(Cli, WritesToTheWorkingDirectoryWhenTheMissionFolderIsReadOnly) {
-  const fs::path mission = cwd.path / "mission";
+  const fs::path mission = cwd / "mission";
   fs::create_directories(mission);
   copy_mission("tiny-1", mission);
   fs::permissions(mission,
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  const cli_result r = run_cli(cwd.path, "-q mission");
+  const cli_result r = run_cli(cwd.path(), "-q mission");
   fs::permissions(mission, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << r.err;
-  EXPECT_EQ(read_file(cwd.path / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
+  EXPECT_EQ(read_file(cwd / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
 }
 
 TEST_F(Cli, ALostEstimateStillExitsZeroAndSaysSo) {
-  copy_mission("tiny-1", cwd.path, 9, "0.03 0.03 100 % x_noise y_noise heading_noise");
-  const cli_result r = run_cli(cwd.path, "");
+  copy_mission("tiny-1", cwd.path(), 9, "0.03 0.03 100 % x_noise y_noise heading_noise");
+  const cli_result r = run_cli(cwd.path(), "");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(std::regex_match(
       r.out, std::regex("25 samples, 3 static and 1 dynamic steps, No solution [^\n]*\n")))
       << r.out;
-  const std::string log = read_file(cwd.path / "info.txt");
+  const std::string log = read_file(cwd / "info.txt");
   EXPECT_EQ(log.substr(log.size() - 12), "\nNo solution");
-  EXPECT_TRUE(fs::exists(cwd.path / "Rxy.bmp"));
+  EXPECT_TRUE(fs::exists(cwd / "Rxy.bmp"));
 }
 
 TEST_F(Cli, ABrokenObserverFileExitsTwoNamingFileAndLine) {
-  copy_mission("tiny-1", cwd.path, 8, "0.1 % range_error heading_error");
-  write_file(cwd.path / "info.txt", "earlier log");
-  const cli_result r = run_cli(cwd.path, ". -o .");
+  copy_mission("tiny-1", cwd.path(), 8, "0.1 % range_error heading_error");
+  write_file(cwd / "info.txt", "earlier log");
+  const cli_result r = run_cli(cwd.path(), ". -o .");
   EXPECT_EQ(r.code, 2);
   EXPECT_TRUE(std::regex_match(r.err, std::regex("tavorin: \\./observer\\.txt:8: [^\n]+\n")))
       << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(names_in(cwd.path), (std::set<std::string>{"observer.txt", "data.txt", "info.txt"}));
-  EXPECT_EQ(read_file(cwd.path / "info.txt"), "earlier log");
+  EXPECT_EQ(names_in(cwd.path()), (std::set<std::string>{"observer.txt", "data.txt", "info.txt"}));
+  EXPECT_EQ(read_file(cwd / "info.txt"), "earlier log");
 }
 
 TEST_F(Cli, AnUnwritableOutputExitsTwoNamingIt) {
-  write_file(cwd.path / "plain", "a file, not a folder");
-  const cli_result r = run_cli(cwd.path, quoted(reference_mission("tiny-1")) + " -o plain/out");
+  write_file(cwd / "plain", "a file, not a folder");
+  const cli_result r = run_cli(cwd.path(), quoted(reference_mission("tiny-1")) + " -o plain/out");
   EXPECT_EQ(r.code, 2);
   EXPECT_TRUE(std::regex_match(r.err, std::regex("tavorin: plain/out: [^\n]+\n"))) << r.err;
-  EXPECT_EQ(names_in(cwd.path), std::set<std::string>{"plain"});
+  EXPECT_EQ(names_in(cwd.path()), std::set<std::string>{"plain"});
 }
 
 TEST_F(Cli, ShowsProgressOnlyOnATerminal) {
-  copy_mission("tiny-1", cwd.path);
-  const cli_result r = run_cli(cwd.path, "", true);
+  copy_mission("tiny-1", cwd.path());
+  const cli_result r = run_cli(cwd.path(), "", true);
   EXPECT_EQ(r.code, 0) << r.out;
   // The last redraw shows the last sample localised; the summary follows on a clean line.
   EXPECT_NE(r.out.find("sample 15 of 15"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\r\x1b[K25 samples, 3 static and 12 dynamic steps"), std::string::npos)
       << r.out;
 
-  const cli_result quiet = run_cli(cwd.path, "-q", true);
+  const cli_result quiet = run_cli(cwd.path(), "-q", true);
   EXPECT_EQ(quiet.code, 0);
   EXPECT_EQ(quiet.out, "");
 }
 
 TEST_F(Cli, WithNoMissionHereRunsTheBundledExample) {
   const fs::path example = fs::path(TAVORIN_SOURCE_DIR) / "examples" / "pool";
-  const cli_result r = run_cli(cwd.path, "-q -o out");
+  const cli_result r = run_cli(cwd.path(), "-q -o out");
   if (fs::exists(example / "observer.txt") && fs::exists(example / "data.txt")) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find(example.lexically_normal().string()), std::string::npos) << r.err;
-    EXPECT_EQ(names_in(cwd.path / "out"), run_files());
+    EXPECT_EQ(names_in(cwd / "out"), run_files());
   } else {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("bundled example"), std::string::npos) << r.err;
@@ -185,10 +185,10 @@ TEST_F(Cli, CommandLineErrorsExitTwoAndHelpAndVersionZero) {
   };
   for (const cli_case& c : cases) {
     SCOPED_TRACE(c.args);
-    const cli_result r = run_cli(cwd.path, c.args);
+    const cli_result r = run_cli(cwd.path(), c.args);
     EXPECT_EQ(r.code, c.code);
     EXPECT_NE((r.out + r.err).find(c.shown), std::string::npos) << r.out << r.err;
-    EXPECT_TRUE(names_in(cwd.path).empty());
+    EXPECT_TRUE(names_in(cwd.path()).empty());
   }
 }
 }  // namespace

@@ -12,23 +12,9 @@
 
 #include "mission_copy.h"
 #include "observer/data_file.h"
+#include "support/statuses.h"
 
 namespace {
-struct step_record {
-  int sample;
-  double time;
-  box state;
-};
-
-class recording_status : public mission_status {
- public:
-  void show(const std::string&, bool) override {}
-  void step_done(int sample, int, double time, const box& state) override {
-    steps.push_back({sample, time, state});
-  }
-  std::vector<step_record> steps;
-};
-
 std::set<std::string> bitmap_names(bool with_png) {
   std::set<std::string> names;
   for (const pane_layout& p : pane_layouts) {
@@ -49,32 +35,33 @@ std::vector<std::string> split(const std::string& line, char separator) {
 
 class HeadlessRun : public ::testing::Test {
  protected:
-  headless_options options_for(const fs::path& input) {
-    headless_options o;
-    o.paths = {input, out.path};
+  replay_options options_for(const fs::path& input) {
+    replay_options o;
+    o.input_folder = input;
+    o.output_folder = out.path();
     return o;
   }
 
-  scratch_folder in{"-in"};
-  scratch_folder out{"-out"};
+  temp_folder in{"-in"};
+  temp_folder out{"-out"};
   recording_status status;
 };
 
 TEST_F(HeadlessRun, WritesTheLogAndNineBitmapsOfThePaneSizes) {
-  headless_options o = options_for(reference_mission("tiny-1"));
+  replay_options o = options_for(reference_mission("tiny-1"));
   o.png = true;
   const run_summary summary = run_headless(o, status);
 
   EXPECT_EQ(summary.static_steps + summary.dynamic_steps, static_cast<int>(status.steps.size()));
-  EXPECT_EQ(read_file(out.path / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
+  EXPECT_EQ(read_file(out / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
   std::set<std::string> expected = bitmap_names(true);
   expected.insert("info.txt");
-  EXPECT_EQ(names_in(out.path), expected);  // nothing temporary is left
+  EXPECT_EQ(names_in(out.path()), expected);  // nothing temporary is left
 
   std::vector<fs::path> files;
-  for (const pane_layout& p : pane_layouts) files.push_back(out.path / p.file);
+  for (const pane_layout& p : pane_layouts) files.push_back(out / p.file);
   for (const pane_layout& p : pane_layouts)
-    files.push_back(out.path / fs::path(p.file).replace_extension(".png"));
+    files.push_back(out / fs::path(p.file).replace_extension(".png"));
   const std::vector<std::string> seen = probe_images(files);
   ASSERT_EQ(seen.size(), 2 * pane_layouts.size()) << "the image reader failed";
   for (std::size_t i = 0; i < pane_layouts.size(); ++i) {
@@ -89,8 +76,8 @@ TEST_F(HeadlessRun, WritesTheLogAndNineBitmapsOfThePaneSizes) {
 }
 
 TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
-  headless_options o = options_for(reference_mission("tiny-1"));
-  o.csv = out.path / "estimates.csv";
+  replay_options o = options_for(reference_mission("tiny-1"));
+  o.csv = out / "estimates.csv";
   run_headless(o, status);
 
   std::istringstream table(read_file(o.csv));
@@ -100,7 +87,7 @@ TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
   std::vector<std::string> rows;
   while (std::getline(table, line)) rows.push_back(line);
   ASSERT_EQ(rows.size(), status.steps.size());
-  EXPECT_EQ(static_cast<int>(rows.size()), estimate_lines(read_file(out.path / "info.txt")));
+  EXPECT_EQ(static_cast<int>(rows.size()), estimate_lines(read_file(out / "info.txt")));
 
   for (std::size_t k = 0; k < rows.size(); ++k) {
     SCOPED_TRACE(rows[k]);
@@ -121,12 +108,12 @@ TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
 TEST_F(HeadlessRun, AnEmptyCoordinateLeavesItsFieldsEmpty) {
   // Heading bounds that no heading reading of the mission fits: until the window is full
   // the heading is empty.
-  copy_mission("tiny-1", in.path, 7, "2 3 % heading_min heading_max");
-  headless_options o = options_for(in.path);
-  o.csv = out.path / "estimates.csv";
+  copy_mission("tiny-1", in.path(), 7, "2 3 % heading_min heading_max");
+  replay_options o = options_for(in.path());
+  o.csv = out / "estimates.csv";
   run_headless(o, status);
 
-  std::istringstream log(read_file(out.path / "info.txt"));
+  std::istringstream log(read_file(out / "info.txt"));
   std::string line;
   for (int k = 0; k < 3; ++k) std::getline(log, line);
   EXPECT_NE(line.find("thetahat=EmptyInterval"), std::string::npos) << line;
@@ -156,44 +143,45 @@ void expect_earlier_run(const fs::path& folder, const std::set<std::string>& nam
 }
 
 TEST_F(HeadlessRun, BadInputLeavesTheOutputFolderAsItWas) {
-  copy_mission("tiny-1", in.path, 5, "1.0 5.5 0.5 % x_min x_max y_min y_max");
-  write_earlier_run(out.path);
-  headless_options o = options_for(in.path);
-  o.csv = out.path / "estimates.csv";
+  copy_mission("tiny-1", in.path(), 5, "1.0 5.5 0.5 % x_min x_max y_min y_max");
+  write_earlier_run(out.path());
+  replay_options o = options_for(in.path());
+  o.csv = out / "estimates.csv";
   o.png = true;
   try {
     run_headless(o, status);
     FAIL() << "an initial box of three numbers was accepted";
   } catch (const input_error& e) {
-    EXPECT_EQ(e.file(), in.path / "observer.txt");
+    EXPECT_EQ(e.file(), in / "observer.txt");
     EXPECT_EQ(e.line(), 5);
   }
-  expect_earlier_run(out.path, {"info.txt", "Rsivia.bmp", "estimates.csv"});
-  EXPECT_EQ(read_file(out.path / "Rsivia.bmp"), "earlier picture");
+  expect_earlier_run(out.path(), {"info.txt", "Rsivia.bmp", "estimates.csv"});
+  EXPECT_EQ(read_file(out / "Rsivia.bmp"), "earlier picture");
 }
 
 TEST_F(HeadlessRun, AFailedMoveTakesBackWhatTheRunHadMoved) {
   // A folder in the place of the fourth bitmap stops the moves part-way.
-  write_earlier_run(out.path);
-  fs::create_directories(out.path / "Rd.bmp" / "inside");
-  headless_options o = options_for(reference_mission("tiny-1"));
-  o.csv = out.path / "estimates.csv";
+  write_earlier_run(out.path());
+  fs::create_directories(out / "Rd.bmp" / "inside");
+  replay_options o = options_for(reference_mission("tiny-1"));
+  o.csv = out / "estimates.csv";
   EXPECT_THROW(run_headless(o, status), std::runtime_error);
   // The table, Rsivia.bmp, Rchenille.bmp and Rdiagramme.bmp had been moved in: all gone,
   // and the earlier log is still there.
-  EXPECT_EQ(names_in(out.path), (std::set<std::string>{"info.txt", "Rd.bmp"}));
-  EXPECT_EQ(read_file(out.path / "info.txt"), "earlier log");
+  EXPECT_EQ(names_in(out.path()), (std::set<std::string>{"info.txt", "Rd.bmp"}));
+  EXPECT_EQ(read_file(out / "info.txt"), "earlier log");
 }
 
 TEST_F(HeadlessRun, CreatesAMissingOutputFolderAndTakesItBackOnFailure) {
-  headless_options o = options_for(reference_mission("tiny-1"));
-  o.paths.output_folder = out.path / "new";
+  replay_options o = options_for(reference_mission("tiny-1"));
+  o.output_folder = out / "new";
   run_headless(o, status);
-  EXPECT_TRUE(fs::exists(out.path / "new" / "info.txt"));
+  EXPECT_TRUE(fs::exists(out / "new" / "info.txt"));
 
-  copy_mission("tiny-1", in.path, 1, "none % window_size");
-  o.paths = {in.path, out.path / "newer"};
+  copy_mission("tiny-1", in.path(), 1, "none % window_size");
+  o.input_folder = in.path();
+  o.output_folder = out / "newer";
   EXPECT_THROW(run_headless(o, status), input_error);
-  EXPECT_FALSE(fs::exists(out.path / "newer"));
+  EXPECT_FALSE(fs::exists(out / "newer"));
 }
 }  // namespace

@@ -1,55 +1,18 @@
-// Scratch folders for the command-line tests: a copy of a reference mission (with a line
-// of its observer file swapped when a test needs it), file reading and listing, and an
-// independent image reader (ImageMagick).
+// Missions and pictures for the command-line and replay tests: a copy of a reference
+// mission (with a line of its observer file swapped when a test needs it), the estimate
+// lines of a log, and an independent image reader (ImageMagick).
 #pragma once
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
-
-// A fresh folder named after the running test, removed when the test ends.
-class scratch_folder {
- public:
-  explicit scratch_folder(const std::string& tag = "") {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("tavorin-app-") + test->test_suite_name() + "-" + test->name() +
-                       tag + "-" + std::to_string(::getpid());
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path = fs::temp_directory_path() / name;
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~scratch_folder() { fs::remove_all(path); }
-  scratch_folder(const scratch_folder&) = delete;
-  scratch_folder& operator=(const scratch_folder&) = delete;
-
-  fs::path path;
-};
-
-inline fs::path reference_mission(const char* name) {
-  return fs::path(TAVORIN_TEST_DATA) / "reference" / name;
-}
-
-inline std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void write_file(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 // Copies observer.txt and data.txt of a reference mission into folder; a line number
 // above 0 replaces that line (counted from 1) of observer.txt with the given text.
@@ -62,13 +25,6 @@ inline void copy_mission(const char* name, const fs::path& folder, int line = 0,
   int n = 0;
   for (std::string l; std::getline(in, l);) text += (++n == line ? replacement : l) + "\n";
   write_file(folder / "observer.txt", text);
-}
-
-inline std::set<std::string> names_in(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
 }
 
 // Log lines that carry an estimate: the static lines and the dynamic ones.

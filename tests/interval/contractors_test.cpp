@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <random>
 #include <string>
 
 #include "interval/functions.h"
-#include "interval/interval_checks.h"
-#include "support/random_seed.h"
+#include "support/interval_checks.h"
+#include "support/random_intervals.h"
 
 namespace {
 
@@ -340,13 +339,13 @@ TEST(Csin, StaysDefinedAtHugeAngles) {
 // The admissible sines are widened by 1e-5, so an angle whose sine is exactly a bound of y, or
 // all of a point y, survives the rounding of the crossings, with no tolerance at all.
 TEST(Csin, KeepsAnglesWhoseSineIsABoundOfY) {
-  auto rng = test_rng();
-  std::uniform_real_distribution<double> angle(-1e4, 1e4), spread(0, 10), unit(0, 1);
+  random_intervals gen;
   for (int i = 0; i < 20000; ++i) {
-    const double x0 = angle(rng), s = std::sin(x0), c = std::cos(x0);
-    const interval x(x0 - spread(rng), x0 + spread(rng));
-    const interval sine_sides[] = {interval(s), interval(s, s + unit(rng)),
-                                   interval(s - unit(rng), s)};
+    const double x0 = gen.uniform(-1e4, 1e4), s = std::sin(x0), c = std::cos(x0);
+    const double below = gen.uniform(0, 10), above = gen.uniform(0, 10);
+    const interval x(x0 - below, x0 + above);
+    const double up = gen.uniform(0, 1), down = gen.uniform(0, 1);
+    const interval sine_sides[] = {interval(s), interval(s, s + up), interval(s - down, s)};
     const interval cosine(c);
     for (const interval& side : sine_sides) {
       interval y = side, xs = x;
@@ -406,52 +405,8 @@ const constraint constraints[] = {
      [](double a, double b, double c1, double c2) { return c1 * b - c2 * a; }},
 };
 
-class solution_sampler {
- public:
-  explicit solution_sampler(std::mt19937_64& rng) : rng_(rng) {}
-
-  double value() {
-    switch (pick(4)) {
-      case 0:
-        return 0;
-      case 1:
-        return uniform(-10, 10);
-      default: {
-        const double magnitude = std::pow(10.0, uniform(-3, 3));
-        return pick(2) ? magnitude : -magnitude;
-      }
-    }
-  }
-
-  double angle() { return pick(2) ? uniform(-10, 10) : uniform(-1e4, 1e4); }
-
-  // An interval holding v with at least pad on each side, often much wider, sometimes
-  // unbounded, so that it straddles 0 or spans several periods.
-  interval around(double v, double pad, bool angular) {
-    return interval(v - spread(v, angular) - pad, v + spread(v, angular) + pad);
-  }
-
- private:
-  double spread(double v, bool angular) {
-    const double size = std::fmax(std::fabs(v), 1);
-    switch (pick(6)) {
-      case 0:
-        return 0;
-      case 1:
-        return uniform(0, 1e-3) * size;
-      case 2:
-        return angular ? uniform(0, 30) : uniform(0, 2) * size;
-      case 3:
-        return pick(8) == 0 ? inf : uniform(0, 10);
-      default:
-        return uniform(0, 1) * size;
-    }
-  }
-  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-  double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
-
-  std::mt19937_64& rng_;
-};
+// The points of the constraints are 0, small, or of magnitude 1e-3 to 1e3.
+constexpr double point_exponent = 3;
 
 // A point whose rounded result r0 = f(a0, b0) lies in the intervals must survive every
 // contraction. Bounds are rounded to nearest, not outwards, and r0 itself is rounded, so a
@@ -460,20 +415,21 @@ class solution_sampler {
 // sine) around its point, and the point may sit that far outside a narrowed bound: the chains
 // here are at most a handful of roundings long, each at most half an ulp of that magnitude.
 TEST(ContractorSoundness, NoContractorRemovesAPointThatSatisfiesItsConstraint) {
-  auto rng = test_rng();
-  solution_sampler gen(rng);
+  random_intervals gen;
   for (const constraint& c : constraints) {
     SCOPED_TRACE(c.name);
     for (int i = 0; i < 20000; ++i) {
-      const double a0 = c.angular ? gen.angle() : gen.value(), b0 = gen.value();
-      const double c1 = gen.value(), c2 = gen.value();
+      const double a0 = c.angular ? gen.angle() : gen.number(point_exponent);
+      const double b0 = gen.number(point_exponent);
+      const double c1 = gen.number(point_exponent), c2 = gen.number(point_exponent);
       const double r0 = c.relation(a0, b0, c1, c2);
       const double scale = std::max({1.0, std::fabs(a0), std::fabs(b0), std::fabs(r0),
                                      std::fabs(c1 * b0), std::fabs(c2 * a0)}) +
                            (c.angular ? 8 : 0);
       const double margin = 8 * eps * scale;
-      const interval r = gen.around(r0, margin, c.angular), a = gen.around(a0, margin, c.angular),
-                     b = gen.around(b0, margin, false);
+      const interval r = c.angular ? gen.angles_around(r0, margin) : gen.around(r0, margin);
+      const interval a = c.angular ? gen.angles_around(a0, margin) : gen.around(a0, margin);
+      const interval b = gen.around(b0, margin);
       for (int dir : {1, -1}) {
         interval rr = r, aa = a, bb = b;
         c.contract(rr, aa, bb, c1, c2, dir);

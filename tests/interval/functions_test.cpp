@@ -6,13 +6,12 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "interval/interval_checks.h"
-#include "interval/mpfi_reference.h"
-#include "support/random_seed.h"
+#include "mpfi_reference.h"
+#include "support/interval_checks.h"
+#include "support/random_intervals.h"
 
 namespace {
 
@@ -260,73 +259,14 @@ TEST(Min, ReplacesTheRunningMinimumBySmallerOrUnorderedElements) {
   }
 }
 
-// Random arguments for the soundness checks: bounds that are exactly 0, intervals straddling
-// 0, narrow and wide ones, and for the sine angles up to 1e4 spanning up to several periods.
-class random_arguments {
- public:
-  explicit random_arguments(std::mt19937_64& rng) : rng_(rng) {}
-
-  interval any() {
-    switch (pick(4)) {
-      case 0:
-        return interval(0, magnitude());
-      case 1:
-        return interval(-magnitude() * uniform(0, 1), magnitude() * uniform(0, 1));
-      case 2: {
-        const double c = signed_magnitude();
-        return interval(c, c + std::fabs(c) * uniform(0, 1e-3));
-      }
-      default:
-        return interval(signed_magnitude(), signed_magnitude());
-    }
-  }
-
-  interval angle() {
-    const double centre = pick(2) ? uniform(-20, 20) : uniform(-1e4, 1e4);
-    double width = 0;
-    switch (pick(5)) {
-      case 0:
-        break;
-      case 1:
-        width = uniform(0, 1e-6);
-        break;
-      case 2:
-        width = uniform(0, 1);
-        break;
-      case 3:
-        width = uniform(0, TWO_PI);
-        break;
-      default:
-        width = uniform(TWO_PI, 30);
-    }
-    return interval(centre - width / 2, centre + width / 2);
-  }
-
-  double point_in(const interval& x) {
-    switch (pick(6)) {
-      case 0:
-        return x.inf;
-      case 1:
-        return x.sup;
-      default:
-        return std::fmin(std::fmax(x.inf + uniform(0, 1) * (x.sup - x.inf), x.inf), x.sup);
-    }
-  }
-
- private:
-  double magnitude() { return std::pow(10.0, uniform(-100, 100)); }
-  double signed_magnitude() { return pick(2) ? magnitude() : -magnitude(); }
-  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-  double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
-
-  std::mt19937_64& rng_;
-};
+// Arguments of magnitude 1e-100 to 1e100: their squares stay far from overflow and from the
+// subnormal range, where one rounding step no longer bounds the error.
+constexpr double argument_exponent = 100;
 
 // Sqr and Sqrt take each bound from one correctly rounded operation, so they sit within one
 // double of MPFI's outward rounding, and the rounded value at any point cannot pass them.
 TEST(FunctionSoundness, SqrAndSqrtAgreeWithMpfiToOneUlp) {
-  auto rng = test_rng();
-  random_arguments gen(rng);
+  random_intervals gen;
   struct function {
     const char* name;
     interval (*ours)(const interval&);
@@ -340,7 +280,7 @@ TEST(FunctionSoundness, SqrAndSqrtAgreeWithMpfiToOneUlp) {
   for (const function& f : functions) {
     SCOPED_TRACE(f.name);
     for (int i = 0; i < 20000; ++i) {
-      interval x = gen.any();
+      interval x = gen.operand(argument_exponent);
       if (f.reference == mpfi_sqrt && x.inf < 0) x = Inter(x, interval(0, inf));
       if (x.isempty) continue;
       const interval ours = f.ours(x), ref = mpfi_unary(x, f.reference);
@@ -366,8 +306,7 @@ double sine_tolerance(const interval& x) {
 }
 
 TEST(FunctionSoundness, SinAndCosAgreeWithMpfiAndHoldTheirPointValues) {
-  auto rng = test_rng();
-  random_arguments gen(rng);
+  random_intervals gen;
   struct function {
     const char* name;
     interval (*ours)(const interval&);
@@ -381,7 +320,7 @@ TEST(FunctionSoundness, SinAndCosAgreeWithMpfiAndHoldTheirPointValues) {
   for (const function& f : functions) {
     SCOPED_TRACE(f.name);
     for (int i = 0; i < 20000; ++i) {
-      const interval x = gen.angle();
+      const interval x = gen.angles();
       const double tol = sine_tolerance(x);
       const interval ours = f.ours(x), ref = mpfi_unary(x, f.reference);
       ASSERT_NEAR(ours.inf, ref.inf, tol)

@@ -4,15 +4,14 @@
 
 #include <cmath>
 #include <limits>
-#include <random>
 #include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "interval/interval_checks.h"
-#include "interval/mpfi_reference.h"
-#include "support/random_seed.h"
+#include "mpfi_reference.h"
+#include "support/interval_checks.h"
+#include "support/random_intervals.h"
 
 namespace {
 
@@ -278,64 +277,9 @@ TEST(IntervalOutput, ReturnsTheStream) {
   EXPECT_EQ(os.str(), "[1, 2] |EmptyInterval|4|");
 }
 
-// Random operands for the soundness checks: narrow and wide intervals, bounds that are exactly
-// 0, intervals straddling 0, magnitudes from 1e-100 to 1e100. Products of such bounds stay far
-// from overflow and from the subnormal range, where one rounding step no longer bounds the
-// error.
-class random_operands {
- public:
-  explicit random_operands(std::mt19937_64& rng) : rng_(rng) {}
-
-  double number() {
-    switch (pick(5)) {
-      case 0:
-        return 0;
-      case 1:
-        return uniform(-10, 10);
-      case 2:
-        return uniform(-1e6, 1e6);
-      default: {
-        const double magnitude = std::pow(10.0, uniform(-100, 100));
-        return pick(2) ? magnitude : -magnitude;
-      }
-    }
-  }
-
-  interval operand() {
-    switch (pick(4)) {
-      case 0: {
-        const double c = number();
-        return interval(c, c + std::fabs(c) * uniform(0, 1e-3));
-      }
-      case 1: {
-        const double w = std::fabs(number());
-        return interval(-w * uniform(0, 1), w * uniform(0, 1));
-      }
-      default:
-        return interval(number(), number());
-    }
-  }
-
-  // A point of x, its bounds included.
-  double point_in(const interval& x) {
-    switch (pick(6)) {
-      case 0:
-        return x.inf;
-      case 1:
-        return x.sup;
-      default: {
-        const double v = x.inf + uniform(0, 1) * (x.sup - x.inf);
-        return std::fmin(std::fmax(v, x.inf), x.sup);
-      }
-    }
-  }
-
-  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-  double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
-
- private:
-  std::mt19937_64& rng_;
-};
+// Operands of magnitude 1e-100 to 1e100: products and quotients of such bounds stay far from
+// overflow and from the subnormal range, where one rounding step no longer bounds the error.
+constexpr double operand_exponent = 100;
 
 struct arithmetic_op {
   const char* name;
@@ -359,12 +303,11 @@ const arithmetic_op arithmetic_ops[] = {
 // Each bound is one correctly rounded operation on operand bounds, where MPFI rounds the same
 // exact value outwards: the two differ by at most one double.
 TEST(IntervalSoundness, BoundsAreWithinOneUlpOfMpfi) {
-  auto rng = test_rng();
-  random_operands gen(rng);
+  random_intervals gen;
   for (const arithmetic_op& op : arithmetic_ops) {
     SCOPED_TRACE(op.name);
     for (int i = 0; i < 20000; ++i) {
-      const interval x = gen.operand(), y = gen.operand();
+      const interval x = gen.operand(operand_exponent), y = gen.operand(operand_exponent);
       const interval ours = op.ours(x, y);
       if (op.divides && y.inf <= 0 && 0 <= y.sup) {
         EXPECT_SAME_INTERVAL(ours, whole) << describe(x) << " / " << describe(y);
@@ -385,12 +328,11 @@ TEST(IntervalSoundness, BoundsAreWithinOneUlpOfMpfi) {
 // Rounding to nearest is monotone, so the rounded value at points of the operands can never
 // pass the rounded bound of the exact range: containment holds with no tolerance at all.
 TEST(IntervalSoundness, ValuesAtPointsLieInTheResult) {
-  auto rng = test_rng();
-  random_operands gen(rng);
+  random_intervals gen;
   for (const arithmetic_op& op : arithmetic_ops) {
     SCOPED_TRACE(op.name);
     for (int i = 0; i < 5000; ++i) {
-      const interval x = gen.operand(), y = gen.operand();
+      const interval x = gen.operand(operand_exponent), y = gen.operand(operand_exponent);
       const interval r = op.ours(x, y);
       for (int j = 0; j < 8; ++j) {
         const double a = gen.point_in(x), b = gen.point_in(y);
@@ -405,12 +347,11 @@ TEST(IntervalSoundness, ValuesAtPointsLieInTheResult) {
 }
 
 TEST(IntervalSoundness, NegationAndRealMultipleMatchMpfi) {
-  auto rng = test_rng();
-  random_operands gen(rng);
+  random_intervals gen;
   for (int i = 0; i < 20000; ++i) {
-    const interval x = gen.operand();
+    const interval x = gen.operand(operand_exponent);
     EXPECT_SAME_INTERVAL(-x, mpfi_unary(x, mpfi_neg));
-    const double c = gen.number();
+    const double c = gen.number(operand_exponent);
     const interval ours = c * x;
     mpfi_value a(x), r;
     mpfi_mul_d(r.get(), a.get(), c);

@@ -4,36 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "observer/data_file.h"
-#include "plot/canvas.h"
-#include "plot/repere.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 class AuvTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() / ("tavorin-auv-" + std::string(info->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   fs::path write(const std::string& text) {
     const fs::path file = folder_ / "data.txt";
-    std::ofstream(file, std::ios::binary) << text;
+    write_file(file, text);
     return file;
   }
   auv load(const std::string& text) { return auv(write(text)); }
 
-  fs::path folder_;
+  temp_folder folder_;
 };
 
 // One sample as next_sample hands it out.
@@ -171,47 +162,5 @@ TEST_F(AuvTest, AnEmptyFileHoldsNoSample) {
   auv a = load("% only a comment\n");
   EXPECT_EQ(a.count, 0);
   EXPECT_THROW(next(a), std::out_of_range);
-}
-
-// Records the discs drawn on it.
-class disc_canvas : public canvas {
- public:
-  struct disc {
-    colour brush;
-    int left, top, right, bottom;
-  };
-  std::vector<disc> discs;
-  void set_pen_colour(colour) override {}
-  void set_pen_style(int) override {}
-  void set_pen_width(int) override {}
-  void set_brush_colour(colour c) override { brush_ = c; }
-  void set_brush_style(int) override {}
-  void rectangle(int, int, int, int) override {}
-  void ellipse(int l, int t, int r, int b) override { discs.push_back({brush_, l, t, r, b}); }
-  void move_to(int, int) override {}
-  void line_to(int, int) override {}
-  int client_width() const override { return 600; }
-  int client_height() const override { return 160; }
-
- private:
-  colour brush_ = clWhite;
-};
-
-TEST_F(AuvTest, EachSampleLeavesABlackDotAtTheElapsedTime) {
-  auv a = load("0 1 0 4 0 0 0 0\n1 1 0 8 0 0 0 0\n2 1 0 0 0 0 0 0\n");
-  disc_canvas image;
-  // Ten pixels per unit of time and per unit of range.
-  Repere pane(image, 0, 60, 0, 16);
-  double range, beam, heading, extra, propulsion, turn_rate, dt;
-  a.next_sample(range, beam, heading, extra, propulsion, turn_rate, dt, &pane, 0);
-  a.next_sample(range, beam, heading, extra, propulsion, turn_rate, dt, &pane, 1);
-  ASSERT_EQ(image.discs.size(), 2u);
-  for (const auto& d : image.discs) EXPECT_EQ(d.brush, clBlack);
-  // A radius of 3 pixels round (10 t, 160 - 10 range).
-  EXPECT_EQ(image.discs[0].left, -3);
-  EXPECT_EQ(image.discs[0].right, 3);
-  EXPECT_EQ(image.discs[0].top, 160 - 40 - 3);
-  EXPECT_EQ(image.discs[1].left, 10 - 3);
-  EXPECT_EQ(image.discs[1].bottom, 160 - 80 + 3);
 }
 }  // namespace

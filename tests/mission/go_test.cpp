@@ -2,12 +2,12 @@
 // byte, where the static and dynamic phases start and end, the status texts, and the
 // refusal of a mission too short for its window.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <locale>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -15,6 +15,10 @@
 
 #include "mission/mission.h"
 #include "observer/data_file.h"
+#include "support/files.h"
+#include "support/observers.h"
+#include "support/statuses.h"
+#include "support/temp_folder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -33,90 +37,46 @@ double range_to_walls(double x, double y, double angle) {
   return r;
 }
 
-struct observer_text {
-  int window_size = 3;
-  int static_bisections = 6;
-  int dynamic_bisections = 2;
-  std::string initial_position = "1 5.5 0.5 4.5";  // x_min x_max y_min y_max
-  std::string heading_bounds = "0 1";
-  std::string noise = "0.03 0.03 0.02";  // x, y, heading drift per unit time
-};
+// A three-sample window round the still vehicle, with small bisection budgets.
+observer_settings still_settings() {
+  observer_settings s;
+  s.window_size = 3;
+  s.static_bisections = 6;
+  s.dynamic_bisections = 2;
+  s.x_min = 1, s.x_max = 5.5, s.y_min = 0.5, s.y_max = 4.5;
+  s.heading_min = 0, s.heading_max = 1;
+  s.range_error = 0.1;
+  s.heading_error = 0.05;
+  s.x_noise = 0.03, s.y_noise = 0.03, s.heading_noise = 0.02;
+  s.area_x = 4.5, s.area_y = 2.5, s.area_radius = 5.2;
+  return s;
+}
 
-class mission_folder {
- public:
-  mission_folder() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("tavorin-go-") + test->test_suite_name() + "-" + test->name() +
-                       "-" + std::to_string(::getpid());
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path = fs::temp_directory_path() / name;
-    fs::remove_all(path);
-    fs::create_directories(path);
+// One sample per time stamp, beams sweeping round the vehicle.
+std::string data_text(const std::vector<double>& times) {
+  std::string text = "% time depth beam range heading turn_rate propulsion extra\n";
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    const double beam = std::remainder(0.9 * static_cast<double>(k), 2 * M_PI);
+    char line[256];
+    std::snprintf(line, sizeof line, "%.17g 1 %.17g %.17g %.17g 0 0 0\n", times[k], beam,
+                  range_to_walls(true_x, true_y, true_heading + beam), true_heading);
+    text += line;
   }
-  ~mission_folder() { fs::remove_all(path); }
+  return text;
+}
 
-  void write_observer(const observer_text& o) const {
-    std::ofstream f(path / "observer.txt");
-    f << "% a still vehicle in a pool without pillars\n"
-      << o.window_size << "\n0\n"
-      << o.static_bisections << "\n"
-      << o.dynamic_bisections << "\n"
-      << o.initial_position << "\n0\n"
-      << o.heading_bounds << "\n0.1 0.05\n"
-      << o.noise << "\n4.5 2.5 5.2\n0\n4\n0 0 9 0\n9 0 9 5\n9 5 0 5\n0 5 0 0\n";
-  }
+std::vector<double> every_tenth(int count) {
+  std::vector<double> times;
+  for (int k = 0; k < count; ++k) times.push_back(0.1 * k);
+  return times;
+}
 
-  // One sample per time stamp, beams sweeping round the vehicle.
-  void write_data(const std::vector<double>& times) const {
-    std::ofstream f(path / "data.txt");
-    f << "% time depth beam range heading turn_rate propulsion extra\n";
-    for (std::size_t k = 0; k < times.size(); ++k) {
-      const double beam = std::remainder(0.9 * static_cast<double>(k), 2 * M_PI);
-      char line[256];
-      std::snprintf(line, sizeof line, "%.17g 1 %.17g %.17g %.17g 0 0 0\n", times[k], beam,
-                    range_to_walls(true_x, true_y, true_heading + beam), true_heading);
-      f << line;
-    }
-  }
-  void write_data(int count) const {
-    std::vector<double> times;
-    for (int k = 0; k < count; ++k) times.push_back(0.1 * k);
-    write_data(times);
-  }
-
-  std::string read(const std::string& file) const {
-    std::ifstream in(path / file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  fs::path path;
-};
-
-struct step_record {
-  int sample;
-  int count;
-  double time;
-  box state;
-};
-
-class recording_status : public mission_status {
- public:
-  explicit recording_status(char point = '.') : point_(point) {}
-  void show(const std::string& text, bool repaint) override { shown.emplace_back(text, repaint); }
-  void step_done(int sample, int count, double time, const box& state) override {
-    steps.push_back({sample, count, time, state});
-  }
-  char decimal_point() const override { return point_; }
-
-  std::vector<std::pair<std::string, bool>> shown;
-  std::vector<step_record> steps;
-
- private:
-  char point_;
-};
+// A mission folder of the still vehicle in the pool.
+void write_mission(const fs::path& folder, const observer_settings& settings,
+                   const std::vector<double>& times) {
+  write_observer_file(folder, settings, room_map(9, 5), "a still vehicle in a pool");
+  write_file(folder / "data.txt", data_text(times));
+}
 
 // The log's text of one interval, written independently of the stream output: a lone
 // number with the precision then in force (6 until the first bracketed interval), or a
@@ -162,27 +122,24 @@ std::string expected_log(const std::vector<step_record>& steps, int window_size)
   return log;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class MissionLog : public ::testing::Test {
  protected:
-  run_summary run(recording_status& status) { return GO(m, {folder.path, folder.path}, status); }
+  run_summary run(recording_status& status) {
+    std::ostringstream out;
+    const run_summary summary = GO(m, folder.path(), out, status);
+    log = out.str();
+    return summary;
+  }
 
-  mission_folder folder;
+  temp_folder folder;
   mission m;
+  std::string log;
 };
 
 TEST_F(MissionLog, MatchesTheReportedStatesByteForByte) {
-  folder.write_observer({});
-  folder.write_data(20);
+  write_mission(folder.path(), still_settings(), every_tenth(20));
   recording_status status;
   const run_summary summary = run(status);
-  const std::string log = folder.read("info.txt");
 
   ASSERT_EQ(status.steps.size(), 10u);
   EXPECT_EQ(log, expected_log(status.steps, 3));
@@ -193,18 +150,37 @@ TEST_F(MissionLog, MatchesTheReportedStatesByteForByte) {
   EXPECT_TRUE(last[1].inf <= true_x && true_x <= last[1].sup);
   EXPECT_TRUE(last[2].inf <= true_y && true_y <= last[2].sup);
   EXPECT_LT(last.max_width(), 0.5);
+  // Nothing is written beside the mission: the log goes to the stream only.
+  EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"observer.txt", "data.txt"}));
+}
+
+// A decimal comma and two digits, as a stream of the caller's might hold.
+struct comma_point : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+TEST_F(MissionLog, IsTheSameWhateverLocaleAndPrecisionTheStreamHeld) {
+  write_mission(folder.path(), still_settings(), every_tenth(20));
+  recording_status status;
+  run(status);
+
+  std::ostringstream out;
+  out.imbue(std::locale(std::locale::classic(), new comma_point));
+  out.precision(2);
+  mission again;
+  silent_status quiet;
+  GO(again, folder.path(), out, quiet);
+  EXPECT_EQ(out.str(), log);
 }
 
 TEST_F(MissionLog, PrintsASingleValueWithThePrecisionThenInForce) {
-  observer_text o;
   // x is a single value from the initial box on; with no x drift and no speed it stays one.
-  o.initial_position = "2.123456789 2.123456789 0.5 4.5";
-  o.noise = "0 0.03 0.02";
-  folder.write_observer(o);
-  folder.write_data(20);
+  observer_settings s = still_settings();
+  s.x_min = s.x_max = 2.123456789;
+  s.x_noise = 0;
+  write_mission(folder.path(), s, every_tenth(20));
   recording_status status;
   run(status);
-  const std::string log = folder.read("info.txt");
   EXPECT_EQ(log, expected_log(status.steps, 3));
 
   // The first line prints x before any bracketed interval, so with 6 digits; every later
@@ -218,13 +194,11 @@ TEST_F(MissionLog, PrintsASingleValueWithThePrecisionThenInForce) {
 }
 
 TEST_F(MissionLog, EndsWithNoSolutionAndNoLineEndOnceTheEstimateIsTooWide) {
-  observer_text o;
-  o.noise = "0.03 0.03 100";  // the heading widens by 20 over each step of 0.1
-  folder.write_observer(o);
-  folder.write_data(20);
+  observer_settings s = still_settings();
+  s.heading_noise = 100;  // the heading widens by 20 over each step of 0.1
+  write_mission(folder.path(), s, every_tenth(20));
   recording_status status;
   const run_summary summary = run(status);
-  const std::string log = folder.read("info.txt");
 
   EXPECT_TRUE(summary.lost);
   ASSERT_EQ(status.steps.size(), 4u);  // three static steps, and the first dynamic step stops
@@ -244,23 +218,23 @@ struct phase_case {
 
 class MissionPhases : public ::testing::TestWithParam<phase_case> {
  protected:
-  mission_folder folder;
+  temp_folder folder;
   mission m;
 };
 
 TEST_P(MissionPhases, StaticForTheWindowThenDynamicUpToTenSamplesBeforeTheEnd) {
   const phase_case& c = GetParam();
-  observer_text o;
-  o.window_size = c.window_size;
-  o.static_bisections = 3;
-  folder.write_observer(o);
-  folder.write_data(c.count);
+  observer_settings s = still_settings();
+  s.window_size = c.window_size;
+  s.static_bisections = 3;
+  write_mission(folder.path(), s, every_tenth(c.count));
   recording_status status;
-  const run_summary summary = GO(m, {folder.path, folder.path}, status);
+  std::ostringstream out;
+  const run_summary summary = GO(m, folder.path(), out, status);
 
   std::vector<int> dynamic_samples;
-  for (const step_record& s : status.steps)
-    if (s.sample >= c.window_size) dynamic_samples.push_back(s.sample);
+  for (const step_record& r : status.steps)
+    if (r.sample >= c.window_size) dynamic_samples.push_back(r.sample);
   EXPECT_EQ(dynamic_samples, c.dynamic_samples);
   EXPECT_EQ(summary.static_steps, c.window_size);
   EXPECT_EQ(summary.dynamic_steps, static_cast<int>(c.dynamic_samples.size()));
@@ -268,7 +242,7 @@ TEST_P(MissionPhases, StaticForTheWindowThenDynamicUpToTenSamplesBeforeTheEnd) {
   // The samples after the last one localised are never handed out.
   EXPECT_EQ(m.vehicle.cursor, c.window_size + static_cast<int>(c.dynamic_samples.size()));
 
-  const std::string log = folder.read("info.txt");
+  const std::string log = out.str();
   EXPECT_EQ(log, expected_log(status.steps, c.window_size));
   const std::vector<std::string> lines = lines_of(log);
   ASSERT_EQ(lines.size(), 3u + c.window_size + c.dynamic_samples.size());
@@ -288,23 +262,21 @@ INSTANTIATE_TEST_SUITE_P(
                       phase_case{"window_of_count_minus_1", 14, 15, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MissionInput, TooFewSamplesForTheWindowIsRefusedAndLeavesTheEarlierLog) {
-  mission_folder folder;
-  observer_text o;
-  o.window_size = 15;
-  folder.write_observer(o);
-  folder.write_data(15);
-  { std::ofstream(folder.path / "info.txt") << "an earlier log"; }
+TEST(MissionInput, TooFewSamplesForTheWindowIsRefusedBeforeAnythingIsLogged) {
+  temp_folder folder;
+  observer_settings s = still_settings();
+  s.window_size = 15;
+  write_mission(folder.path(), s, every_tenth(15));
   mission m;
   recording_status status;
+  std::ostringstream out;
   try {
-    GO(m, {folder.path, folder.path}, status);
+    GO(m, folder.path(), out, status);
     FAIL() << "a window of 15 over 15 samples was accepted";
   } catch (const input_error& e) {
-    EXPECT_EQ(e.file(), folder.path / "data.txt");
+    EXPECT_EQ(e.file(), folder / "data.txt");
   }
-  EXPECT_EQ(folder.read("info.txt"), "an earlier log");
-  EXPECT_FALSE(fs::exists(folder.path / "info.txt.part"));
+  EXPECT_EQ(out.str(), "");
   EXPECT_TRUE(status.steps.empty());
 }
 
@@ -314,16 +286,16 @@ class MissionStatus : public ::testing::TestWithParam<char> {};
 
 TEST_P(MissionStatus, ShowsTheMissionTimeWholeThenCutToHundredths) {
   const char point = GetParam();
-  mission_folder folder;
-  observer_text o;
-  o.window_size = 2;
-  folder.write_observer(o);
+  temp_folder folder;
+  observer_settings s = still_settings();
+  s.window_size = 2;
   std::vector<double> times = {0, 2.3456, 10, 12.3456};
   for (int k = 13; times.size() < 13; ++k) times.push_back(k);
-  folder.write_data(times);
+  write_mission(folder.path(), s, times);
   mission m;
   recording_status status(point);
-  GO(m, {folder.path, folder.path}, status);
+  std::ostringstream out;
+  GO(m, folder.path(), out, status);
 
   auto with_point = [point](std::string text) {
     for (char& c : text)

@@ -7,28 +7,22 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temp_folder.h"
+
 namespace {
 namespace fs = std::filesystem;
 
-// A file of the given text in a fresh temporary folder, removed with the fixture.
+// A file of the given text in a folder of its own, removed with the fixture.
 class DataFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() / ("tavorin-data-file-" + std::string(info->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   fs::path write(const std::string& text) {
     const fs::path file = folder_ / "lines.txt";
-    std::ofstream(file, std::ios::binary) << text;
+    write_file(file, text);
     return file;
   }
 
@@ -45,7 +39,7 @@ class DataFileTest : public ::testing::Test {
     return pieces;
   }
 
-  fs::path folder_;
+  temp_folder folder_;
 };
 
 TEST_F(DataFileTest, SkipsOnlyLinesWhoseFirstCharacterIsPercent) {
@@ -117,14 +111,14 @@ TEST_F(DataFileTest, AMissingFileIsAnInputErrorNamingIt) {
 TEST_F(DataFileTest, AFileThatCannotBeReadIsAnInputErrorNamingIt) {
   // A folder opens as a file on some systems and then fails at the first read.
   try {
-    data_file file(folder_);
+    data_file file(folder_.path());
     char buffer[256];
     file.read_data_line(buffer);
     FAIL() << "reading a folder as a file succeeded";
   } catch (const input_error& e) {
-    EXPECT_EQ(e.file(), folder_);
+    EXPECT_EQ(e.file(), folder_.path());
     const std::string message = e.what();
-    EXPECT_NE(message.find(folder_.string()), std::string::npos) << message;
+    EXPECT_NE(message.find(folder_.path().string()), std::string::npos) << message;
     EXPECT_NE(message.find("cannot be"), std::string::npos) << message;
   }
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <deque>
 #include <random>
@@ -13,67 +12,16 @@
 #include "interval/functions.h"
 #include "observer/map_contractors.h"
 #include "observer/observer.h"
-#include "plot/canvas.h"
-#include "plot/frames.h"
 #include "sets/paving.h"
+#include "support/boxes.h"
+#include "support/observers.h"
 #include "support/random_seed.h"
+#include "support/recording_views.h"
 
 namespace {
-// Counts the drawing calls made on one pane.
-class counting_canvas : public canvas {
- public:
-  int calls = 0;
-  void set_pen_colour(colour) override { ++calls; }
-  void set_pen_style(int) override { ++calls; }
-  void set_pen_width(int) override { ++calls; }
-  void set_brush_colour(colour) override { ++calls; }
-  void set_brush_style(int) override { ++calls; }
-  void rectangle(int, int, int, int) override { ++calls; }
-  void ellipse(int, int, int, int) override { ++calls; }
-  void move_to(int, int) override { ++calls; }
-  void line_to(int, int) override { ++calls; }
-  int client_width() const override { return 120; }
-  int client_height() const override { return 80; }
-  void refresh() override { ++calls; }
-};
-
-// The nine panes with their usual world ranges.
-struct test_panes {
-  std::array<counting_canvas, pane_count> images;
-  frame_set frames;
-  test_panes() {
-    for (int i = 0; i < pane_count; ++i) {
-      const pane_layout& l = pane_layouts[i];
-      frames[i] = Repere(images[i], l.x_lo, l.x_hi, l.y_lo, l.y_hi);
-    }
-  }
-  std::array<int, pane_count> counts() const {
-    std::array<int, pane_count> c{};
-    for (int i = 0; i < pane_count; ++i) c[i] = images[i].calls;
-    return c;
-  }
-};
-
-// A room of 8 by 6 with a pillar, walls listed counter-clockwise, and the parameters
-// of a small mission.
+// The 8 by 6 room with its pillar and the settings of a small mission, ready to step.
 observer room_observer(int window_size, int outlier_count = 0) {
-  observer o;
-  o.window_size = window_size;
-  o.outlier_count = outlier_count;
-  o.static_bisections = 6;
-  o.dynamic_bisections = 2;
-  o.x_min = 0, o.x_max = 8, o.y_min = 0, o.y_max = 6;
-  o.heading_min = -3.3, o.heading_max = 3.3;
-  o.heading_offset = 0.3;
-  o.range_error = 0.1;
-  o.heading_error = 0.05;
-  o.x_noise = 0.03, o.y_noise = 0.04, o.heading_noise = 0.02;
-  o.area_x = 4, o.area_y = 3, o.area_radius = 5.2;
-  o.add_walls({{0, 0}, {8, 0}, {8, 6}, {0, 6}, {0, 0}});
-  o.add_circle(6, 4.5, 0.5);
-  o.build_initial_box();
-  o.reset();
-  return o;
+  return ready_observer(room_settings(window_size, outlier_count), pillar_room_map());
 }
 
 struct pose {
@@ -91,92 +39,108 @@ bool holds(const box& b, const pose& p, double tolerance = 1e-9) {
 
 // The exact range and heading reading a vehicle at p would give along beam.
 double range_seen(const observer& o, const pose& p, double beam) {
-  return expected_range(p.x, p.y, p.heading + beam, o.map());
+  return expected_range(p.x, p.y, p.heading + beam, o.map);
 }
-double heading_read(const observer& o, const pose& p) { return p.heading + o.heading_offset; }
+double heading_read(const observer& o, const pose& p) {
+  return p.heading + o.settings.heading_offset;
+}
 
 // Beams that see the walls from the vehicle of the tests below, turning round it.
 const double beams[] = {-2.0, -0.2, 1.9, 3.0, 0.8, -1.1};
 const pose still_pose{2.5, 2, 0.4};
 
-void static_sample(observer& o, int k, double dt = 0.125) {
+void static_sample(observer& o, int k, double dt = 0.125,
+                   localisation_view& view = no_localisation_view()) {
   const double beam = beams[k % 6];
-  o.static_step(range_seen(o, still_pose, beam), beam, heading_read(o, still_pose), dt);
+  o.static_step(range_seen(o, still_pose, beam), beam, heading_read(o, still_pose), dt, view);
 }
+
+const std::vector<std::string> full_step = {"sample", "estimate", "trail", "window", "end"};
 
 // What the paving gives for the next step of o: a copy with a window too long to fill
 // runs the same narrowing and recording and stops before the paving, which is then
 // run on that copy's state.
 box paving_of_next_step(const observer& o, double turn_rate, double speed, double range,
                         double beam, double heading, double dt, int budget) {
+  const int window_size = o.settings.window_size;
   observer before_paving = o;
-  before_paving.frames = nullptr;
-  before_paving.window_size = o.window_size + 1000;
+  before_paving.settings.window_size = window_size + 1000;
   before_paving.localise(turn_rate, speed, range, beam, heading, dt, budget);
-  before_paving.window_size = o.window_size;
-  while (static_cast<int>(before_paving.window_dt.size()) > o.window_size) {
+  before_paving.settings.window_size = window_size;
+  while (static_cast<int>(before_paving.window_dt.size()) > window_size) {
     before_paving.window_dt.pop_front();
     before_paving.window_turn_rate.pop_front();
     before_paving.window_speed.pop_front();
     before_paving.window_range.pop_front();
     before_paving.window_beam.pop_front();
   }
-  return Sivia(before_paving, before_paving.state, budget, nullptr);
+  return Sivia(before_paving, before_paving.state, budget);
 }
 
 TEST(Localisation, TheFillingPhaseNarrowsByHeadingOnlyAndThenPaves) {
   observer o = room_observer(3);
-  test_panes panes;
-  o.frames = &panes.frames;
-  const std::array<int, pane_count> nothing{};
+  const observer_settings& s = o.settings;
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE("call " + std::to_string(k + 1));
-    static_sample(o, k);
+    recording_localisation_view view;
+    static_sample(o, k, 0.125, view);
     EXPECT_EQ(o.window_dt.size(), static_cast<std::size_t>(k + 1));
     EXPECT_EQ(o.window_range.size(), static_cast<std::size_t>(k + 1));
     // The area disk holds the whole initial box, so only the heading narrows.
-    EXPECT_EQ(o.state[1], o.initial_box[1]);
-    EXPECT_EQ(o.state[2], o.initial_box[2]);
-    EXPECT_NEAR(o.state[3].inf, still_pose.heading - o.heading_error, 1e-3);
-    EXPECT_NEAR(o.state[3].sup, still_pose.heading + o.heading_error, 1e-3);
+    EXPECT_SAME_INTERVAL(o.state[1], o.initial_box[1]);
+    EXPECT_SAME_INTERVAL(o.state[2], o.initial_box[2]);
+    EXPECT_NEAR(o.state[3].inf, still_pose.heading - s.heading_error, 1e-3);
+    EXPECT_NEAR(o.state[3].sup, still_pose.heading + s.heading_error, 1e-3);
     EXPECT_TRUE(o.trail_x.empty());
-    EXPECT_EQ(panes.counts(), nothing);
+    // A step short of a full window reports its sample and nothing more.
+    EXPECT_EQ(view.kinds(), std::vector<std::string>{"sample"});
+    EXPECT_SAME_BOX(view.reports[0].state,
+                    make_box({interval(range_seen(o, still_pose, beams[k]))}));
+    EXPECT_TRUE(view.pieces.reports.empty());
   }
-  static_sample(o, 2);
+  recording_localisation_view view;
+  static_sample(o, 2, 0.125, view);
   EXPECT_EQ(o.window_dt.size(), 3u);
   EXPECT_EQ(o.trail_x.size(), 1u);
   EXPECT_TRUE(holds(o.state, still_pose));
   EXPECT_LT(o.state.max_width(), 1);
-  for (int i = 0; i < pane_count; ++i) {
-    SCOPED_TRACE(pane_layouts[i].file);
-    if (i == pane_v)
-      EXPECT_EQ(panes.images[i].calls, 0);
-    else
-      EXPECT_GT(panes.images[i].calls, 0);
-  }
+
+  EXPECT_EQ(view.kinds(), full_step);
+  // The paving starts from the state narrowed by the heading and reports every piece.
+  const std::vector<paving_report>& pieces = view.pieces.reports;
+  ASSERT_GE(pieces.size(), 3u);
+  EXPECT_EQ(pieces.front().kind, "started");
+  EXPECT_SAME_INTERVAL(pieces.front().piece[1], o.initial_box[1]);
+  EXPECT_NEAR(pieces.front().piece[3].inf, still_pose.heading - s.heading_error, 1e-3);
+  EXPECT_GT(view.pieces.count("kept"), 0);
+  ASSERT_EQ(pieces.back().kind, "result");
+  // The estimate is the paving's hull, reported before the prediction widens it.
+  const box& estimate = view.reports[1].state;
+  EXPECT_SAME_BOX(estimate, pieces.back().piece);
+  for (int i = 2; i < 5; ++i) EXPECT_SAME_BOX(view.reports[i].state, estimate);
+  EXPECT_LT(o.state[3].inf, estimate[3].inf);
+  EXPECT_GT(o.state[3].sup, estimate[3].sup);
 }
 
 TEST(Localisation, ThePositionIsNarrowedToTheAreaDiskAtEveryCall) {
   observer o = room_observer(5);
-  o.area_radius = 3;
+  o.settings.area_radius = 3;
   static_sample(o, 0);
   // The disk of radius 3 round (4, 3) spans x in [1, 7] and the whole height.
-  EXPECT_EQ(o.state[1], interval(1, 7));
-  EXPECT_EQ(o.state[2], interval(0, 6));
+  EXPECT_SAME_INTERVAL(o.state[1], interval(1, 7));
+  EXPECT_SAME_INTERVAL(o.state[2], interval(0, 6));
 }
 
-TEST(Localisation, AWindowOfOnePavesDrawsAndPredictsAtEveryCall) {
+TEST(Localisation, AWindowOfOnePavesReportsAndPredictsAtEveryCall) {
   observer o = room_observer(1);
-  test_panes panes;
-  o.frames = &panes.frames;
-  int drawn_before = 0;
   for (int k = 0; k < 5; ++k) {
     SCOPED_TRACE("call " + std::to_string(k + 1));
-    static_sample(o, k);
+    recording_localisation_view view;
+    static_sample(o, k, 0.125, view);
     EXPECT_EQ(o.window_dt.size(), 1u);
     EXPECT_EQ(o.trail_x.size(), static_cast<std::size_t>(std::min(k + 1, 2)));
-    EXPECT_GT(panes.images[pane_chenille].calls, drawn_before);
-    drawn_before = panes.images[pane_chenille].calls;
+    EXPECT_EQ(view.kinds(), full_step);
+    EXPECT_GT(view.pieces.count("taken"), 0);
     EXPECT_TRUE(holds(o.state, still_pose));
   }
 }
@@ -186,43 +150,43 @@ TEST(Localisation, AStaticStepPavesWithItsBudgetAndWidensByTheNoise) {
   for (bool noise : {false, true}) {
     SCOPED_TRACE(noise ? "with noise" : "without noise");
     observer o = room_observer(3);
+    observer_settings& s = o.settings;
     static_sample(o, 0);
     static_sample(o, 1);
-    if (!noise) o.x_noise = o.y_noise = o.heading_noise = 0;
+    if (!noise) s.x_noise = s.y_noise = s.heading_noise = 0;
     const double dt = 0.5;
     const double range = range_seen(o, still_pose, beam);
     const double heading = heading_read(o, still_pose);
-    const box paved = paving_of_next_step(o, 0, 0, range, beam, heading, dt, o.static_bisections);
+    const box paved = paving_of_next_step(o, 0, 0, range, beam, heading, dt, s.static_bisections);
     ASSERT_FALSE(paved.is_empty());
     o.static_step(range, beam, heading, dt);
     box expected = paved;
-    expected[1] = Inter(paved[1] + (dt * o.x_noise) * interval(-1, 1), o.initial_box[1]);
-    expected[2] = Inter(paved[2] + (dt * o.y_noise) * interval(-1, 1), o.initial_box[2]);
-    expected[3] = paved[3] + (dt * o.heading_noise) * interval(-1, 1);
-    EXPECT_EQ(o.state, expected);
+    expected[1] = Inter(paved[1] + (dt * s.x_noise) * interval(-1, 1), o.initial_box[1]);
+    expected[2] = Inter(paved[2] + (dt * s.y_noise) * interval(-1, 1), o.initial_box[2]);
+    expected[3] = paved[3] + (dt * s.heading_noise) * interval(-1, 1);
+    EXPECT_SAME_BOX(o.state, expected);
     if (!noise) {
-      EXPECT_EQ(o.state, paved);
+      EXPECT_SAME_BOX(o.state, paved);
     }
   }
 }
 
 TEST(Localisation, EachStepPavesWithItsOwnBudget) {
-  // The paving draws one outline per piece, so more splits draw more.
-  auto paving_drawing = [](bool static_step, int static_budget, int dynamic_budget) {
+  // More splits leave more pieces in the paving.
+  auto pieces_taken = [](bool static_step, int static_budget, int dynamic_budget) {
     observer o = room_observer(1);
-    o.static_bisections = static_budget;
-    o.dynamic_bisections = dynamic_budget;
-    test_panes panes;
-    o.frames = &panes.frames;
+    o.settings.static_bisections = static_budget;
+    o.settings.dynamic_bisections = dynamic_budget;
+    recording_localisation_view view;
     const double range = range_seen(o, still_pose, beams[0]);
     if (static_step)
-      o.static_step(range, beams[0], heading_read(o, still_pose), 0.1);
+      o.static_step(range, beams[0], heading_read(o, still_pose), 0.1, view);
     else
-      o.dynamic_step(0, 0, range, beams[0], heading_read(o, still_pose), 0.1);
-    return panes.images[pane_sivia].calls;
+      o.dynamic_step(0, 0, range, beams[0], heading_read(o, still_pose), 0.1, view);
+    return view.pieces.count("taken");
   };
-  EXPECT_GT(paving_drawing(true, 8, -1), paving_drawing(true, -1, 8));
-  EXPECT_LT(paving_drawing(false, 8, -1), paving_drawing(false, -1, 8));
+  EXPECT_GT(pieces_taken(true, 8, -1), pieces_taken(true, -1, 8));
+  EXPECT_LT(pieces_taken(false, 8, -1), pieces_taken(false, -1, 8));
 }
 
 TEST(Localisation, ADynamicStepMovesTheEstimateAlongItsHeading) {
@@ -238,22 +202,23 @@ TEST(Localisation, ADynamicStepMovesTheEstimateAlongItsHeading) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     observer o = room_observer(1);
-    o.x_noise = o.y_noise = o.heading_noise = 0;
-    o.heading_offset = 0;
-    o.heading_error = 0;
+    observer_settings& s = o.settings;
+    s.x_noise = s.y_noise = s.heading_noise = 0;
+    s.heading_offset = 0;
+    s.heading_error = 0;
     o.state[3] = interval(c.heading);
     const pose truth{3, 2, c.heading};
     const double range = range_seen(o, truth, c.beam);
     const box paved =
-        paving_of_next_step(o, 0, 1, range, c.beam, c.heading, 0.5, o.dynamic_bisections);
+        paving_of_next_step(o, 0, 1, range, c.beam, c.heading, 0.5, s.dynamic_bisections);
     ASSERT_FALSE(paved.is_empty());
-    ASSERT_EQ(paved[3], interval(c.heading));
+    ASSERT_PRED_FORMAT2(same_interval, paved[3], interval(c.heading));
     o.dynamic_step(0, 1, range, c.beam, c.heading, 0.5);
     EXPECT_NEAR(o.state[1].inf, paved[1].inf + c.dx, 1e-15);
     EXPECT_NEAR(o.state[1].sup, paved[1].sup + c.dx, 1e-15);
     EXPECT_NEAR(o.state[2].inf, paved[2].inf + c.dy, 1e-15);
     EXPECT_NEAR(o.state[2].sup, paved[2].sup + c.dy, 1e-15);
-    EXPECT_EQ(o.state[3], paved[3]);
+    EXPECT_SAME_INTERVAL(o.state[3], paved[3]);
   }
 }
 
@@ -271,7 +236,7 @@ TEST(Localisation, TheWindowHoldsTheLastSamplesAndTheTrailOneMore) {
   EXPECT_EQ(o.window_beam, (std::deque<double>{beams[5], beams[0], beams[1]}));
   ASSERT_EQ(o.window_range.size(), 3u);
   const double newest = range_seen(o, still_pose, beams[1]);
-  EXPECT_EQ(o.window_range[2], interval(newest) + interval(-0.1, 0.1));
+  EXPECT_SAME_INTERVAL(o.window_range[2], interval(newest) + interval(-0.1, 0.1));
   // Six localisations so far; the trail keeps window_size + 1 of them.
   ASSERT_EQ(o.trail_x.size(), 4u);
   EXPECT_EQ(o.trail_beam, (std::deque<double>{beams[4], beams[5], beams[0], beams[1]}));
@@ -281,54 +246,54 @@ TEST(Localisation, TheWindowHoldsTheLastSamplesAndTheTrailOneMore) {
   // Each entry holds the range expected from the centre of the estimate it records.
   EXPECT_EQ(o.trail_range.back(),
             expected_range(o.trail_x.back(), o.trail_y.back(),
-                           o.trail_heading.back() + o.trail_beam.back(), o.map()));
+                           o.trail_heading.back() + o.trail_beam.back(), o.map));
 }
 
 TEST(Localisation, AnEmptyPavingRestartsFromTheInitialBox) {
   observer o = room_observer(2);
-  test_panes panes;
-  o.frames = &panes.frames;
   static_sample(o, 0);
   static_sample(o, 1);
   ASSERT_EQ(o.trail_x.size(), 1u);
-  const auto before = panes.counts();
   const double dt = 0.25;
+  recording_localisation_view view;
   // No pose in the room sees anything 100 away.
-  o.static_step(100, beams[2], heading_read(o, still_pose), dt);
+  o.static_step(100, beams[2], heading_read(o, still_pose), dt, view);
   EXPECT_TRUE(o.trail_x.empty() && o.trail_range.empty());
   EXPECT_EQ(o.window_dt, (std::deque<double>{0.125, dt}));
   EXPECT_EQ(o.window_range.size(), 2u);
   // The initial box predicted by one step: widened by the noise, x and y clipped back.
-  EXPECT_EQ(o.state[1], o.initial_box[1]);
-  EXPECT_EQ(o.state[2], o.initial_box[2]);
-  EXPECT_EQ(o.state[3], o.initial_box[3] + (dt * o.heading_noise) * interval(-1, 1));
+  EXPECT_SAME_INTERVAL(o.state[1], o.initial_box[1]);
+  EXPECT_SAME_INTERVAL(o.state[2], o.initial_box[2]);
+  EXPECT_SAME_INTERVAL(o.state[3],
+                       o.initial_box[3] + (dt * o.settings.heading_noise) * interval(-1, 1));
   EXPECT_EQ(o.elapsed_time, 0.125 + 0.125 + dt);
-  // No estimate to draw, but the trace and the time series go on.
-  const auto after = panes.counts();
-  EXPECT_EQ(after[pane_chenille], before[pane_chenille]);
-  EXPECT_EQ(after[pane_diagramme], before[pane_diagramme]);
-  EXPECT_GT(after[pane_xy], before[pane_xy]);
-  EXPECT_GT(after[pane_x], before[pane_x]);
+  // No estimate, trail or window to report, but the step still ends, from the initial box.
+  EXPECT_EQ(view.kinds(), (std::vector<std::string>{"sample", "end"}));
+  EXPECT_SAME_BOX(view.reports.back().state, o.initial_box);
+  ASSERT_FALSE(view.pieces.reports.empty());
+  EXPECT_EQ(view.pieces.count("kept"), 0);
+  EXPECT_EQ(view.pieces.reports.back().kind, "result");
+  EXPECT_EQ(view.pieces.reports.back().piece.dim(), 0);
 }
 
 TEST(Localisation, AReadingEqualToTheOffsetMeansHeadingZero) {
   for (double error : {0.05, -0.05}) {
     SCOPED_TRACE("heading_error " + std::to_string(error));
     observer o = room_observer(4);
-    o.heading_error = error;
-    o.range_error = error;
-    o.static_step(3, 0, o.heading_offset, 0.1);
+    o.settings.heading_error = error;
+    o.settings.range_error = error;
+    o.static_step(3, 0, o.settings.heading_offset, 0.1);
     EXPECT_NEAR(o.state[3].inf, -0.05, 1e-3);
     EXPECT_NEAR(o.state[3].sup, 0.05, 1e-3);
     ASSERT_EQ(o.window_range.size(), 1u);
-    EXPECT_EQ(o.window_range[0], interval(3) + interval(-0.05, 0.05));
+    EXPECT_SAME_INTERVAL(o.window_range[0], interval(3) + interval(-0.05, 0.05));
   }
 }
 
 TEST(Localisation, AHeadingAWholeTurnAwayStillAgrees) {
   observer o = room_observer(4);
   o.state[3] = interval(2 * PI + 0.3, 2 * PI + 0.5);
-  o.static_step(3, 0, o.heading_offset + 0.4, 0.1);
+  o.static_step(3, 0, o.settings.heading_offset + 0.4, 0.1);
   EXPECT_NEAR(o.state[3].inf, 2 * PI + 0.35, 1e-3);
   EXPECT_NEAR(o.state[3].sup, 2 * PI + 0.45, 1e-3);
 }
@@ -360,8 +325,8 @@ TEST_P(SyntheticMission, EveryEstimateHoldsTheTruePose) {
   observer o = room_observer(c.window_size, c.outlier_count);
   std::mt19937_64 rng = test_rng();
   std::uniform_real_distribution<double> unit(-1, 1);
-  const double range_margin = 0.8 * o.range_error;
-  const double heading_margin = 0.8 * o.heading_error;
+  const double range_margin = 0.8 * o.settings.range_error;
+  const double heading_margin = 0.8 * o.settings.heading_error;
 
   const int samples = 45;
   pose truth{2, 1.5, 0.3};

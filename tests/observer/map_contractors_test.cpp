@@ -7,43 +7,19 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "interval/functions.h"
+#include "support/observers.h"
 
 namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-// The seven map vectors, with a view for the functions under test.
-struct test_map {
-  std::vector<double> x1, y1, x2, y2, cx, cy, r;
-  map_view view() const { return {x1, y1, x2, y2, cx, cy, r}; }
-  void add_segment(double a, double b, double c, double d) {
-    x1.push_back(a);
-    y1.push_back(b);
-    x2.push_back(c);
-    y2.push_back(d);
-  }
-  void add_circle(double x, double y, double radius) {
-    cx.push_back(x);
-    cy.push_back(y);
-    r.push_back(radius);
-  }
-};
-
 // The square [0, 4] x [0, 4], walls listed counter-clockwise (seen from inside) or
 // clockwise (each wall reversed, seen from outside).
-test_map square_room(bool counter_clockwise) {
-  const double corners[5][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
-  test_map m;
-  for (int i = 0; i < 4; ++i) {
-    const auto& a = corners[i];
-    const auto& b = corners[i + 1];
-    if (counter_clockwise)
-      m.add_segment(a[0], a[1], b[0], b[1]);
-    else
-      m.add_segment(b[0], b[1], a[0], a[1]);
-  }
+observer_map square_room(bool counter_clockwise) {
+  if (counter_clockwise) return room_map(4, 4);
+  observer_map m;
+  m.add_walls({{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0}});
   return m;
 }
 
@@ -132,19 +108,19 @@ TEST(ContractInDisk, KeepsThePartOfTheBoxInTheClosedDisk) {
 }
 
 TEST(ContractToMap, IsTheHullOfTheElementsThePointCanLieOn) {
-  test_map segment_and_circle;
+  observer_map segment_and_circle;
   segment_and_circle.add_segment(2, 1, 2, 4);
   segment_and_circle.add_circle(7, 7, 1);
-  test_map two_segments;
+  observer_map two_segments;
   two_segments.add_segment(2, 1, 2, 4);
   two_segments.add_segment(5, 0, 5, 2);
-  test_map circle_and_segment;
+  observer_map circle_and_segment;
   circle_and_segment.add_segment(2, 1, 2, 4);
   circle_and_segment.add_circle(6, 3, 1);
-  const test_map no_map;
+  const observer_map no_map;
   struct map_case {
     const char* name;
-    const test_map& map;
+    const observer_map& map;
     interval x, y, ex, ey;
   };
   const map_case cases[] = {
@@ -158,17 +134,17 @@ TEST(ContractToMap, IsTheHullOfTheElementsThePointCanLieOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     interval x = c.x, y = c.y;
-    contract_to_map(x, y, c.map.view());
+    contract_to_map(x, y, c.map);
     expect_pair(x, y, c.ex, c.ey);
   }
 }
 
 TEST(ContractRange, NarrowsThePoseToBeamsEndingOnTheMap) {
-  const test_map room = square_room(true);
+  const observer_map room = square_room(true);
   {
     SCOPED_TRACE("a beam along the x axis ends on the wall x = 4");
     interval d(3, 3), x(0.5, 1.5), y(1, 1), phi(0, 0);
-    contract_range(d, x, y, phi, room.view());
+    contract_range(d, x, y, phi, room);
     EXPECT_EQ(x, interval(1, 1));
     EXPECT_EQ(y, interval(1, 1));
     EXPECT_EQ(d, interval(3, 3));
@@ -177,20 +153,20 @@ TEST(ContractRange, NarrowsThePoseToBeamsEndingOnTheMap) {
   {
     SCOPED_TRACE("the range narrows to the distances the box allows");
     interval d(0, 10), x(1, 1), y(1, 1), phi(0, 0);
-    contract_range(d, x, y, phi, room.view());
+    contract_range(d, x, y, phi, room);
     EXPECT_EQ(d, interval(3, 3));
   }
   {
     SCOPED_TRACE("a beam longer than the room");
     interval d(10, 11), x(0.5, 1.5), y(1, 2), phi(0, 0);
-    contract_range(d, x, y, phi, room.view());
+    contract_range(d, x, y, phi, room);
     EXPECT_TRUE(x.isempty);
     EXPECT_TRUE(y.isempty);
   }
   {
     SCOPED_TRACE("a wide heading keeps the beams that reach a wall");
     interval d(2.9, 3.1), x(1, 1), y(2, 2), phi(-0.5, 0.5);
-    contract_range(d, x, y, phi, room.view());
+    contract_range(d, x, y, phi, room);
     // From (1, 2) the wall x = 4 lies 3 away straight ahead and farther off the axis,
     // so only headings with cos(phi) >= 3 / 3.1 remain.
     EXPECT_FALSE(phi.isempty);
@@ -286,25 +262,25 @@ TEST(ExpectedRange, SeesASquareRoomFromInsideOnlyWhenListedCounterClockwise) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ray.name);
-    const test_map room = square_room(c.counter_clockwise);
-    expect_distance(expected_range(c.ray.px, c.ray.py, c.ray.theta, room.view()), c.ray);
+    const observer_map room = square_room(c.counter_clockwise);
+    expect_distance(expected_range(c.ray.px, c.ray.py, c.ray.theta, room), c.ray);
   }
 }
 
 TEST(ExpectedRange, IsTheNearestOfSegmentsAndCircles) {
-  test_map m = square_room(true);
+  observer_map m = square_room(true);
   m.add_circle(1, 3, 0.5);
   // The pillar stands in front of the north wall, out of the way of a ray to the east.
-  EXPECT_NEAR(expected_range(1, 1, PI / 2, m.view()), 1.5, 1e-12);
-  EXPECT_EQ(expected_range(1, 1, 0, m.view()), 3);
+  EXPECT_NEAR(expected_range(1, 1, PI / 2, m), 1.5, 1e-12);
+  EXPECT_EQ(expected_range(1, 1, 0, m), 3);
 
-  test_map circles_only;
+  observer_map circles_only;
   circles_only.add_circle(3, 0, 1);
   circles_only.add_circle(6, 0, 1);
-  EXPECT_NEAR(expected_range(0, 0, 0, circles_only.view()), 2, 1e-13);
-  EXPECT_EQ(expected_range(0, 0, PI / 2, circles_only.view()), inf);
+  EXPECT_NEAR(expected_range(0, 0, 0, circles_only), 2, 1e-13);
+  EXPECT_EQ(expected_range(0, 0, PI / 2, circles_only), inf);
 
-  const test_map no_map;
-  EXPECT_EQ(expected_range(1, 1, 0, no_map.view()), inf);
+  const observer_map no_map;
+  EXPECT_EQ(expected_range(1, 1, 0, no_map), inf);
 }
 }  // namespace

@@ -1,13 +1,18 @@
 // Loading the observer's parameters and map, the errors a bad file gives, and reset.
+#include "observer/observer_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "observer/data_file.h"
 #include "observer/observer.h"
+#include "support/boxes.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -39,60 +44,71 @@ std::string join(const std::vector<std::string>& lines) {
   return text;
 }
 
+// What base_lines hold, field by field.
+observer_settings base_settings() {
+  observer_settings s;
+  s.window_size = 3;
+  s.outlier_count = 1;
+  s.static_bisections = 10;
+  s.dynamic_bisections = 4;
+  s.x_min = 0, s.x_max = 8, s.y_min = -1, s.y_max = 6;
+  // The heading offset comes before the heading bounds in the file.
+  s.heading_offset = 0.3;
+  s.heading_min = -3.3, s.heading_max = 3.2;
+  s.range_error = 0.1, s.heading_error = 0.05;
+  s.x_noise = 0.03, s.y_noise = 0.04, s.heading_noise = 0.02;
+  s.area_x = 4, s.area_y = 3, s.area_radius = 5.2;
+  return s;
+}
+
+observer_map base_map() {
+  observer_map m;
+  m.add_circle(6, 1.5, 0.5);
+  m.add_walls({{0, 0}, {8, 0}, {8, 6}, {0, 6}, {0, 0}});
+  return m;
+}
+
+// Each field by its name, then the records as wholes in case a field is missing from the
+// file order.
+void expect_same_settings(const observer_settings& got, const observer_settings& want) {
+  for (const setting& f : settings_in_file_order) {
+    if (f.integer)
+      EXPECT_EQ(got.*f.integer, want.*f.integer) << f.name;
+    else
+      EXPECT_EQ(got.*f.real, want.*f.real) << f.name;
+  }
+  EXPECT_TRUE(got == want) << "a field outside settings_in_file_order differs";
+}
+
+void expect_same_map(const observer_map& got, const observer_map& want) {
+  EXPECT_EQ(got.circle_count(), want.circle_count());
+  EXPECT_EQ(got.circle_x, want.circle_x);
+  EXPECT_EQ(got.circle_y, want.circle_y);
+  EXPECT_EQ(got.circle_radius, want.circle_radius);
+  EXPECT_EQ(got.segment_count(), want.segment_count());
+  EXPECT_EQ(got.segment_x1, want.segment_x1);
+  EXPECT_EQ(got.segment_y1, want.segment_y1);
+  EXPECT_EQ(got.segment_x2, want.segment_x2);
+  EXPECT_EQ(got.segment_y2, want.segment_y2);
+}
+
 class ObserverFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() / ("tavorin-observer-file-" + std::string(info->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   fs::path write(const std::string& text) {
     const fs::path file = folder_ / "observer.txt";
-    std::ofstream(file, std::ios::binary) << text;
+    write_file(file, text);
     return file;
   }
   observer load(const std::string& text) { return observer(write(text)); }
 
-  fs::path folder_;
+  temp_folder folder_;
 };
 
 void expect_base_parameters(const observer& o) {
-  EXPECT_EQ(o.window_size, 3);
-  EXPECT_EQ(o.outlier_count, 1);
-  EXPECT_EQ(o.static_bisections, 10);
-  EXPECT_EQ(o.dynamic_bisections, 4);
-  EXPECT_EQ(o.x_min, 0);
-  EXPECT_EQ(o.x_max, 8);
-  EXPECT_EQ(o.y_min, -1);
-  EXPECT_EQ(o.y_max, 6);
-  // The heading offset comes before the heading bounds in the file.
-  EXPECT_EQ(o.heading_offset, 0.3);
-  EXPECT_EQ(o.heading_min, -3.3);
-  EXPECT_EQ(o.heading_max, 3.2);
-  EXPECT_EQ(o.range_error, 0.1);
-  EXPECT_EQ(o.heading_error, 0.05);
-  EXPECT_EQ(o.x_noise, 0.03);
-  EXPECT_EQ(o.y_noise, 0.04);
-  EXPECT_EQ(o.heading_noise, 0.02);
-  EXPECT_EQ(o.area_x, 4);
-  EXPECT_EQ(o.area_y, 3);
-  EXPECT_EQ(o.area_radius, 5.2);
-  EXPECT_EQ(o.circle_count, 1);
-  EXPECT_EQ(o.circle_x, std::vector<double>{6});
-  EXPECT_EQ(o.circle_y, std::vector<double>{1.5});
-  EXPECT_EQ(o.circle_radius, std::vector<double>{0.5});
-  EXPECT_EQ(o.segment_count, 4);
-  EXPECT_EQ(o.segment_x1, (std::vector<double>{0, 8, 8, 0}));
-  EXPECT_EQ(o.segment_y1, (std::vector<double>{0, 0, 6, 6}));
-  EXPECT_EQ(o.segment_x2, (std::vector<double>{8, 8, 0, 0}));
-  EXPECT_EQ(o.segment_y2, (std::vector<double>{0, 6, 6, 0}));
+  expect_same_settings(o.settings, base_settings());
+  expect_same_map(o.map, base_map());
   EXPECT_EQ(o.initial_box.dim(), 3);
-  EXPECT_EQ(o.initial_box[1], interval(0, 8));
-  EXPECT_EQ(o.initial_box[2], interval(-1, 6));
-  EXPECT_EQ(o.initial_box[3], interval(-3.3, 3.2));
+  EXPECT_SAME_BOX(o.initial_box, pose_box({0, 8}, {-1, 6}, {-3.3, 3.2}));
 }
 
 TEST_F(ObserverFileTest, LoadsEveryRecordIntoItsField) {
@@ -123,6 +139,8 @@ TEST_F(ObserverFileTest, TextAfterTheNumbersALineNeedsIsIgnored) {
   lines[4] = "0 8 -1 6 % x_min x_max y_min y_max";
   lines[5] = "0.3 0.9";  // a second number on the one-real record
   lines[11] = "6 1.5 0.5 99";
+  // Far more numbers than a segment needs, all within one piece of a line.
+  for (int i = 0; i < 120; ++i) lines[13] += " 7";
   lines.push_back("");  // nothing past the last segment is read
   lines.push_back("not a record");
   expect_base_parameters(load(join(lines)));
@@ -135,33 +153,31 @@ TEST_F(ObserverFileTest, RecordsReadAsTheCLibraryScansThem) {
     void (*check)(const observer&);
   };
   const record_case cases[] = {
-      {1, "5 word", [](const observer& o) { EXPECT_EQ(o.window_size, 5); }},
-      {1, "3.7", [](const observer& o) { EXPECT_EQ(o.window_size, 3); }},
-      {3, "+12", [](const observer& o) { EXPECT_EQ(o.static_bisections, 12); }},
-      {4, "-1", [](const observer& o) { EXPECT_EQ(o.dynamic_bisections, -1); }},
+      {1, "5 word", [](const observer& o) { EXPECT_EQ(o.settings.window_size, 5); }},
+      {1, "3.7", [](const observer& o) { EXPECT_EQ(o.settings.window_size, 3); }},
+      {3, "+12", [](const observer& o) { EXPECT_EQ(o.settings.static_bisections, 12); }},
+      {4, "-1", [](const observer& o) { EXPECT_EQ(o.settings.dynamic_bisections, -1); }},
       {5, "10 0 -2 8",
        [](const observer& o) {
-         EXPECT_EQ(o.x_min, 10);
-         EXPECT_EQ(o.x_max, 0);
-         EXPECT_EQ(o.initial_box[1], interval(0, 10));
-         EXPECT_EQ(o.initial_box[1].inf, 0);
-         EXPECT_EQ(o.initial_box[2], interval(-2, 8));
+         EXPECT_EQ(o.settings.x_min, 10);
+         EXPECT_EQ(o.settings.x_max, 0);
+         EXPECT_SAME_INTERVAL(o.initial_box[1], raw_interval(0, 10));
+         EXPECT_SAME_INTERVAL(o.initial_box[2], raw_interval(-2, 8));
        }},
       {6, "0.1 0.2",
        [](const observer& o) {
-         EXPECT_EQ(o.heading_offset, 0.1);
-         EXPECT_EQ(o.heading_min, -3.3);
+         EXPECT_EQ(o.settings.heading_offset, 0.1);
+         EXPECT_EQ(o.settings.heading_min, -3.3);
        }},
       {7, "3.2 -3.3",
        [](const observer& o) {
-         EXPECT_EQ(o.heading_min, 3.2);
-         EXPECT_EQ(o.initial_box[3].inf, -3.3);
-         EXPECT_EQ(o.initial_box[3].sup, 3.2);
+         EXPECT_EQ(o.settings.heading_min, 3.2);
+         EXPECT_SAME_INTERVAL(o.initial_box[3], raw_interval(-3.3, 3.2));
        }},
       {8, "1e-1 -5e-2",
        [](const observer& o) {
-         EXPECT_EQ(o.range_error, 0.1);
-         EXPECT_EQ(o.heading_error, -0.05);
+         EXPECT_EQ(o.settings.range_error, 0.1);
+         EXPECT_EQ(o.settings.heading_error, -0.05);
        }},
   };
   for (const auto& c : cases) {
@@ -174,36 +190,31 @@ TEST_F(ObserverFileTest, RecordsReadAsTheCLibraryScansThem) {
 }
 
 TEST_F(ObserverFileTest, ACountOfZeroOrLessReadsNoLinesOfItsKind) {
-  {
-    SCOPED_TRACE("no circles");
+  observer_map walls_only;
+  walls_only.add_walls({{0, 0}, {8, 0}, {8, 6}, {0, 6}, {0, 0}});
+  auto without_circles = [](const std::string& count) {
     std::vector<std::string> lines = base_lines;
-    lines[10] = "0";
+    lines[10] = count;
     lines.erase(lines.begin() + 11);
-    const observer o = load(join(lines));
-    EXPECT_TRUE(o.circle_x.empty());
-    EXPECT_TRUE(o.circle_radius.empty());
-    EXPECT_EQ(o.segment_count, 4);
-    EXPECT_EQ(o.segment_y2, (std::vector<double>{0, 6, 6, 0}));
-  }
-  {
-    SCOPED_TRACE("a negative circle count");
-    std::vector<std::string> lines = base_lines;
-    lines[10] = "-2";
-    lines.erase(lines.begin() + 11);
-    const observer o = load(join(lines));
-    EXPECT_TRUE(o.circle_x.empty());
-    EXPECT_EQ(o.segment_x1.size(), 4u);
-  }
-  {
-    SCOPED_TRACE("an empty map");
-    std::vector<std::string> lines(base_lines.begin(), base_lines.begin() + 10);
-    lines.insert(lines.end(), {"0", "0"});
-    const observer o = load(join(lines));
-    EXPECT_EQ(o.circle_count, 0);
-    EXPECT_EQ(o.segment_count, 0);
-    EXPECT_TRUE(o.circle_x.empty() && o.circle_y.empty() && o.circle_radius.empty());
-    EXPECT_TRUE(o.segment_x1.empty() && o.segment_y1.empty() && o.segment_x2.empty() &&
-                o.segment_y2.empty());
+    return lines;
+  };
+  std::vector<std::string> no_map(base_lines.begin(), base_lines.begin() + 10);
+  no_map.insert(no_map.end(), {"0", "0"});
+  struct count_case {
+    const char* name;
+    std::vector<std::string> lines;
+    observer_map map;
+  };
+  const count_case cases[] = {
+      {"no circles", without_circles("0"), walls_only},
+      {"a negative circle count", without_circles("-2"), walls_only},
+      {"an empty map", no_map, observer_map()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const observer_file read = read_observer_file(write(join(c.lines)));
+    expect_same_map(read.map, c.map);
+    expect_same_settings(read.settings, base_settings());
   }
 }
 
@@ -214,11 +225,27 @@ TEST_F(ObserverFileTest, A300CharacterLineIsReadAsTwoRecords) {
   std::vector<std::string> lines = base_lines;
   lines[0] = long_line;
   lines.erase(lines.begin() + 1);
-  const observer o = load(join(lines));
-  EXPECT_EQ(o.window_size, 4);
-  EXPECT_EQ(o.outlier_count, 2);
-  EXPECT_EQ(o.static_bisections, 10);
-  EXPECT_EQ(o.segment_x2.size(), 4u);
+  const observer_file read = read_observer_file(write(join(lines)));
+  observer_settings expected = base_settings();
+  expected.window_size = 4;
+  expected.outlier_count = 2;
+  expect_same_settings(read.settings, expected);
+  expect_same_map(read.map, base_map());
+}
+
+// Reading file must fail at line with a message that names the file, the line and expected.
+void expect_input_error(const fs::path& file, int line, const std::string& expected) {
+  try {
+    read_observer_file(file);
+    ADD_FAILURE() << "the file loaded";
+  } catch (const input_error& e) {
+    EXPECT_EQ(e.file(), file);
+    EXPECT_EQ(e.line(), line);
+    const std::string message = e.what();
+    EXPECT_NE(message.find(file.string() + ":" + std::to_string(line) + ": "), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(expected), std::string::npos) << message;
+  }
 }
 
 TEST_F(ObserverFileTest, BadInputNamesTheFileTheLineAndWhatWasExpected) {
@@ -243,15 +270,19 @@ TEST_F(ObserverFileTest, BadInputNamesTheFileTheLineAndWhatWasExpected) {
   };
   std::vector<std::string> commented = with(1, "0");
   commented.insert(commented.begin(), {"% a", "% b"});
+  // The numbers a record lacks are not taken from the next line.
+  std::vector<std::string> split = with(5, "0 8 -1");
+  split.insert(split.begin() + 5, "6");
   const error_case cases[] = {
       {"window_size 0", with(1, "0"), 1, "window_size must be at least 1"},
       {"window_size negative", with(1, "-3"), 1, "window_size must be at least 1"},
       {"lines counted with the comments", commented, 3, "window_size must be at least 1"},
       {"window_size not a number", with(1, "x3"), 1, "window_size"},
       {"outlier_count equal to window_size", with(2, "3"), 2,
-       "outlier_count must lie between 0 and"},
+       "outlier_count must lie between 0 and window_size - 1 = 2"},
       {"outlier_count negative", with(2, "-1"), 2, "outlier_count must lie between 0 and"},
       {"a record short of numbers", with(5, "0 8 -1"), 5, "x_min x_max y_min y_max"},
+      {"a record split over two lines", split, 5, "x_min x_max y_min y_max"},
       {"a record of words", with(9, "small small small"), 9, "x_noise y_noise heading_noise"},
       {"a circle short of numbers", with(12, "6 1.5"), 12, "circle 1"},
       {"a segment short of numbers", with(16, "8 6 0"), 16, "segment 3"},
@@ -264,19 +295,37 @@ TEST_F(ObserverFileTest, BadInputNamesTheFileTheLineAndWhatWasExpected) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path file = write(join(c.lines));
-    try {
-      observer o(file);
-      ADD_FAILURE() << "the file loaded";
-    } catch (const input_error& e) {
-      EXPECT_EQ(e.file(), file);
-      EXPECT_EQ(e.line(), c.line);
-      const std::string message = e.what();
-      EXPECT_NE(message.find(file.string() + ":" + std::to_string(c.line) + ": "),
-                std::string::npos)
-          << message;
-      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
-    }
+    expect_input_error(write(join(c.lines)), c.line, c.expected);
+  }
+}
+
+TEST_F(ObserverFileTest, EveryRecordShortOfItsLastNumberIsRefusedAtItsLine) {
+  // What the message names for each line of base_lines.
+  const char* const named[] = {"window_size (an integer)",
+                               "outlier_count (an integer)",
+                               "static_bisections (an integer)",
+                               "dynamic_bisections (an integer)",
+                               "four reals: x_min x_max y_min y_max",
+                               "heading_offset (a real)",
+                               "two reals: heading_min heading_max",
+                               "two reals: range_error heading_error",
+                               "three reals: x_noise y_noise heading_noise",
+                               "three reals: area_x area_y area_radius",
+                               "the circle count (an integer)",
+                               "circle 1: three reals cx cy r",
+                               "the segment count (an integer)",
+                               "segment 1: four reals x1 y1 x2 y2",
+                               "segment 2: four reals x1 y1 x2 y2",
+                               "segment 3: four reals x1 y1 x2 y2",
+                               "segment 4: four reals x1 y1 x2 y2"};
+  ASSERT_EQ(std::size(named), base_lines.size());
+  for (std::size_t i = 0; i < base_lines.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + base_lines[i]);
+    std::vector<std::string> lines = base_lines;
+    const std::size_t last_blank = lines[i].rfind(' ');
+    lines[i] = last_blank == std::string::npos ? "" : lines[i].substr(0, last_blank);
+    expect_input_error(write(join(lines)), static_cast<int>(i + 1),
+                       std::string("expected ") + named[i]);
   }
 }
 
@@ -291,10 +340,52 @@ TEST_F(ObserverFileTest, AMissingFileIsAnInputError) {
   }
 }
 
+TEST_F(ObserverFileTest, TheTextOfAnObserverReadsBackAsItsSettingsAndMap) {
+  // Numbers that need all their digits, or an exponent, to come back exactly.
+  observer_settings awkward;
+  awkward.window_size = 7;
+  awkward.outlier_count = 6;
+  awkward.static_bisections = -1;
+  awkward.dynamic_bisections = 123456;
+  awkward.x_min = 0.1 + 0.2, awkward.x_max = 1.0 / 3;
+  awkward.y_min = -1e-300, awkward.y_max = 1e300;
+  awkward.heading_offset = -2.0 / 3;
+  awkward.heading_min = -3.141592653589793, awkward.heading_max = 3.141592653589793;
+  awkward.range_error = 5e-324, awkward.heading_error = 0.05;
+  awkward.x_noise = 123456789.125, awkward.y_noise = 0, awkward.heading_noise = 1e-7;
+  awkward.area_x = -4.5, awkward.area_y = 3, awkward.area_radius = 5.2;
+  observer_map awkward_map = base_map();
+  awkward_map.add_circle(0.7, -1e-5, 2.0 / 7);
+  awkward_map.add_segment(1.0 / 3, 2.0 / 3, -0.1, 1e20);
+
+  struct trip_case {
+    const char* name;
+    observer_settings settings;
+    observer_map map;
+    std::string title;
+  };
+  const trip_case cases[] = {
+      {"the base file", base_settings(), base_map(), ""},
+      {"awkward numbers, with a title", awkward, awkward_map, "a title, 100% a comment"},
+      {"an empty map", base_settings(), observer_map(), "no map"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = observer_file_text(c.settings, c.map, c.title);
+    if (!c.title.empty()) {
+      EXPECT_TRUE(text.starts_with("% " + c.title + "\n")) << text;
+    }
+    const observer_file read = read_observer_file(write(text));
+    expect_same_settings(read.settings, c.settings);
+    expect_same_map(read.map, c.map);
+    EXPECT_EQ(observer_file_text(read.settings, read.map, c.title), text);
+  }
+}
+
 TEST_F(ObserverFileTest, ResetRestartsFromTheInitialBoxAndKeepsTheWindow) {
   observer o = load(join(base_lines));
   o.reset();
-  EXPECT_EQ(o.state, o.initial_box);
+  EXPECT_SAME_BOX(o.state, o.initial_box);
 
   o.state[1] = interval(2, 3);
   o.elapsed_time = 1.5;
@@ -311,7 +402,7 @@ TEST_F(ObserverFileTest, ResetRestartsFromTheInitialBoxAndKeepsTheWindow) {
     o.trail_range.push_back(5);
   }
   o.reset();
-  EXPECT_EQ(o.state, o.initial_box);
+  EXPECT_SAME_BOX(o.state, o.initial_box);
   EXPECT_TRUE(o.trail_x.empty() && o.trail_y.empty() && o.trail_heading.empty() &&
               o.trail_beam.empty() && o.trail_range.empty());
   EXPECT_EQ(o.window_dt.size(), 2u);
@@ -323,16 +414,3 @@ TEST_F(ObserverFileTest, ResetRestartsFromTheInitialBoxAndKeepsTheWindow) {
   expect_base_parameters(o);
 }
 }  // namespace
-
-TEST(ObserverMap, WallsJoinEachCornerToTheNextAndKeepTheCountsInStep) {
-  observer o;
-  o.add_walls({{0, 0}, {4, 0}, {4, 3}});
-  o.add_circle(1, 2, 0.5);
-  EXPECT_EQ(o.segment_count, 2);
-  EXPECT_EQ(o.segment_x1, (std::vector<double>{0, 4}));
-  EXPECT_EQ(o.segment_y1, (std::vector<double>{0, 0}));
-  EXPECT_EQ(o.segment_x2, (std::vector<double>{4, 4}));
-  EXPECT_EQ(o.segment_y2, (std::vector<double>{0, 3}));
-  EXPECT_EQ(o.circle_count, 1);
-  EXPECT_EQ(o.circle_radius, std::vector<double>{0.5});
-}

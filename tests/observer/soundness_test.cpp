@@ -12,6 +12,7 @@
 #include "interval/functions.h"
 #include "observer/map_contractors.h"
 #include "observer/observer.h"
+#include "support/observers.h"
 #include "support/random_seed.h"
 
 namespace {
@@ -23,17 +24,15 @@ struct pose {
 };
 
 // A room of 8 by 6, walls counter-clockwise, with two round pillars.
-observer room() {
-  observer o;
-  o.add_walls({{0, 0}, {8, 0}, {8, 6}, {0, 6}, {0, 0}});
-  o.add_circle(6, 4.5, 0.5);
-  o.add_circle(2, 1.5, 0.4);
-  return o;
+observer_map room() {
+  observer_map m = pillar_room_map();
+  m.add_circle(2, 1.5, 0.4);
+  return m;
 }
 
 // The distance along the ray to the nearest wall or pillar, solved directly in the
 // ray's parameter so that no slope enters.
-double cast_ray(const observer& o, double px, double py, double direction) {
+double cast_ray(const observer_map& o, double px, double py, double direction) {
   const double ux = std::cos(direction), uy = std::sin(direction);
   double best = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < o.segment_x1.size(); ++i) {
@@ -57,7 +56,7 @@ double cast_ray(const observer& o, double px, double py, double direction) {
   return best;
 }
 
-bool inside_room(const observer& o, double x, double y) {
+bool inside_room(const observer_map& o, double x, double y) {
   if (x < 0.3 || x > 7.7 || y < 0.3 || y > 5.7) return false;
   for (std::size_t i = 0; i < o.circle_x.size(); ++i) {
     if (std::hypot(x - o.circle_x[i], y - o.circle_y[i]) < o.circle_radius[i] + 0.2) return false;
@@ -71,7 +70,7 @@ bool holds(const interval& I, double v) {
 
 class Soundness : public ::testing::Test {
  protected:
-  observer map_ = room();
+  observer_map map_ = room();
   std::mt19937_64 rng_ = test_rng();
 
   double uniform(double lo, double hi) {
@@ -99,7 +98,7 @@ TEST_F(Soundness, TheRangeContractorKeepsThePoseThatTookTheReading) {
              phi = around(phi_true, 0.3);
     SCOPED_TRACE(testing::Message() << "trial " << t << ": pose " << p.x << " " << p.y
                                     << " beam direction " << phi_true << " range " << r);
-    contract_range(d, x, y, phi, map_.map());
+    contract_range(d, x, y, phi, map_);
     EXPECT_TRUE(holds(x, p.x)) << x;
     EXPECT_TRUE(holds(y, p.y)) << y;
     EXPECT_TRUE(holds(phi, phi_true)) << phi;
@@ -114,7 +113,7 @@ TEST_F(Soundness, TheMapContractorKeepsPointsOfTheMap) {
     const double ex = p.x + r * std::cos(p.heading), ey = p.y + r * std::sin(p.heading);
     interval x = around(ex, 0.3), y = around(ey, 0.3);
     SCOPED_TRACE(testing::Message() << "trial " << t << ": point " << ex << " " << ey);
-    contract_to_map(x, y, map_.map());
+    contract_to_map(x, y, map_);
     EXPECT_TRUE(holds(x, ex)) << x;
     EXPECT_TRUE(holds(y, ey)) << y;
   }
@@ -136,21 +135,21 @@ TEST_F(Soundness, TheDiskContractorKeepsPointsOfTheDisk) {
 TEST_F(Soundness, TheHeadingAndAreaConstraintsKeepTheTrueHeading) {
   for (int t = 0; t < trials; ++t) {
     const pose p = random_pose();
-    observer o = map_;
+    observer_settings s;
     // A window longer than the test keeps the step to its two constraints.
-    o.window_size = 1000;
-    o.heading_offset = uniform(-1, 1);
-    o.heading_error = uniform(0.01, 0.2);
-    o.range_error = 0.1;
-    o.area_x = 4, o.area_y = 3, o.area_radius = 5.2;
-    o.state = box(3);
+    s.window_size = 1000;
+    s.heading_offset = uniform(-1, 1);
+    s.heading_error = uniform(0.01, 0.2);
+    s.range_error = 0.1;
+    s.area_x = 4, s.area_y = 3, s.area_radius = 5.2;
+    observer o(s, map_);
     o.state[1] = around(p.x, 3);
     o.state[2] = around(p.y, 3);
     // Wide boxes span several turns; the constraint must keep the truth in any of them.
     o.state[3] = t % 2 ? around(p.heading, 8) : interval(-3.3, 3.3);
-    const double reading = p.heading + o.heading_offset + uniform(-1, 1) * o.heading_error;
+    const double reading = p.heading + s.heading_offset + uniform(-1, 1) * s.heading_error;
     SCOPED_TRACE(testing::Message() << "trial " << t << ": heading " << p.heading << " reading "
-                                    << reading << " offset " << o.heading_offset);
+                                    << reading << " offset " << s.heading_offset);
     o.static_step(1, 0, reading, 0.1);
     EXPECT_TRUE(holds(o.state[3], p.heading)) << o.state[3];
     EXPECT_TRUE(holds(o.state[1], p.x)) << o.state[1];
@@ -162,9 +161,10 @@ TEST_F(Soundness, TheStateContractorKeepsTheNewestPoseOfAnExactWindow) {
   int narrowed = 0;
   for (int t = 0; t < trials; ++t) {
     const int n = 1 + t % 8;
-    observer o = map_;
-    o.window_size = n;
-    o.outlier_count = static_cast<int>(uniform(0, n));
+    observer_settings s;
+    s.window_size = n;
+    s.outlier_count = static_cast<int>(uniform(0, n));
+    observer o(s, map_);
     const double range_error = uniform(0.02, 0.2);
     // A trajectory that stays clear of the walls and pillars.
     std::vector<pose> path;
@@ -200,7 +200,7 @@ TEST_F(Soundness, TheStateContractorKeepsTheNewestPoseOfAnExactWindow) {
     X[3] = around(now.heading, 0.3);
     const box before = X;
     SCOPED_TRACE(testing::Message()
-                 << "trial " << t << ": window " << n << ", outliers " << o.outlier_count
+                 << "trial " << t << ": window " << n << ", outliers " << s.outlier_count
                  << ", pose " << now.x << " " << now.y << " " << now.heading);
     o.contract(X);
     EXPECT_TRUE(holds(X[1], now.x)) << X[1];

@@ -7,15 +7,17 @@
 
 #include "interval/functions.h"
 #include "observer/observer.h"
+#include "support/boxes.h"
+#include "support/observers.h"
 
 namespace {
 // The square room [0, 4] x [0, 4] with its walls listed counter-clockwise.
+// Only the window's length and its outliers matter to the contractor.
 observer square_room_observer(int window_size, int outlier_count) {
-  observer o;
-  o.window_size = window_size;
-  o.outlier_count = outlier_count;
-  o.add_walls({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
-  return o;
+  observer_settings s;
+  s.window_size = window_size;
+  s.outlier_count = outlier_count;
+  return observer(s, room_map(4, 4));
 }
 
 struct sample {
@@ -29,14 +31,6 @@ void add_sample(observer& o, const sample& s) {
   o.window_speed.push_back(s.speed);
   o.window_beam.push_back(s.beam);
   o.window_range.push_back(s.range);
-}
-
-box pose_box(interval x, interval y, interval heading) {
-  box b(3);
-  b[1] = x;
-  b[2] = y;
-  b[3] = heading;
-  return b;
 }
 
 // Readings of a vehicle held still at (1, 1) with heading 0: 3 to the east wall, 3 to
@@ -145,7 +139,7 @@ TEST(StateContractor, AStaticWindowIntersectsTheNarrowingsOfItsReadings) {
     for (int i = 1; i <= 3; ++i) expected[i] = Inter(expected[i], alone[i]);
   }
   const box X = contracted(o, around_truth);
-  EXPECT_EQ(X, expected);
+  EXPECT_SAME_BOX(X, expected);
   // Each wall pins one coordinate: x by the east and west walls, y by the north wall.
   EXPECT_LT(X[1].sup - X[1].inf, 0.11);
   EXPECT_LT(X[2].sup - X[2].inf, 0.11);
@@ -165,7 +159,7 @@ TEST(StateContractor, OutliersUpToTheCountAreTolerated) {
     if (outliers == 0) {
       EXPECT_TRUE(X.is_empty());
     } else if (outliers == 1) {
-      EXPECT_EQ(X, expected);
+      EXPECT_SAME_BOX(X, expected);
     } else {
       // Two of the three consistent readings are enough: the box can only be wider.
       for (int i = 1; i <= 3; ++i) {
@@ -184,7 +178,7 @@ TEST(StateContractor, EmptyOrUnexplainableBoxesEndEmpty) {
     box empty_coordinate = around_truth;
     empty_coordinate[2] = interval();
     for (const box& X : {box(3), empty_coordinate}) {
-      EXPECT_EQ(contracted(o, X), X);
+      EXPECT_SAME_BOX(contracted(o, X), X);
     }
   }
   {

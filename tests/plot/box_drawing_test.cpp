@@ -3,16 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "plot/repere.h"
-#include "tests/plot/recording_canvas.h"
+#include "support/boxes.h"
+#include "support/recording_canvas.h"
 
 namespace {
-box make_box(std::initializer_list<interval> coordinates) {
-  box b(static_cast<int>(coordinates.size()));
-  int k = 1;
-  for (const interval& c : coordinates) b[k++] = c;
-  return b;
-}
-
 // The position pane: 360 by 200 pixels for [0, 9] by [0, 5], 40 pixels a world unit.
 class BoxDrawing : public testing::Test {
  protected:

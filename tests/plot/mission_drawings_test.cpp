@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <vector>
 
-#include "tests/plot/recording_canvas.h"
+#include "support/boxes.h"
+#include "support/recording_canvas.h"
 
 namespace {
 canvas_settings pen(colour c, int width) {
@@ -16,11 +18,6 @@ canvas_settings pen(colour c, int width) {
   return s;
 }
 
-struct map_lists {
-  std::vector<double> x1, y1, x2, y2, cx, cy, r;
-  map_view view() const { return {x1, y1, x2, y2, cx, cy, r}; }
-};
-
 // The position pane: 360 by 200 pixels for [0, 9] by [0, 5], 40 pixels a world unit.
 class PositionPane : public testing::Test {
  protected:
@@ -29,8 +26,12 @@ class PositionPane : public testing::Test {
 };
 
 TEST_F(PositionPane, MapDrawsCirclesThenSegmentsThenRefreshes) {
-  const map_lists room{{0, 9}, {0, 0}, {9, 9}, {0, 5}, {4.5, 2}, {2.5, 1}, {0.5, 0.25}};
-  draw_map(frame, room.view());
+  observer_map room;
+  room.add_segment(0, 0, 9, 0);
+  room.add_segment(9, 0, 9, 5);
+  room.add_circle(4.5, 2.5, 0.5);
+  room.add_circle(2, 1, 0.25);
+  draw_map(frame, room);
   canvas_settings circle = pen(clBlue, 2);
   circle.brush_colour = clWhite;
   const std::vector<canvas_call> expected = {
@@ -47,22 +48,25 @@ TEST_F(PositionPane, MapDrawsCirclesThenSegmentsThenRefreshes) {
 }
 
 TEST_F(PositionPane, MapPenWidthLeftBehind) {
+  observer_map circles_only, segments_only;
+  circles_only.add_circle(4.5, 2.5, 0.5);
+  segments_only.add_segment(0, 0, 9, 0);
   struct map_case {
     const char* name;
-    map_lists map;
+    observer_map map;
     int width_after;
     int shapes;
   };
   const map_case cases[] = {
-      {"circles only", {{}, {}, {}, {}, {4.5}, {2.5}, {0.5}}, 2, 1},
-      {"segments only", {{0}, {0}, {9}, {0}, {}, {}, {}}, 1, 1},
-      {"nothing", {}, 7, 0},
+      {"circles only", circles_only, 2, 1},
+      {"segments only", segments_only, 1, 1},
+      {"nothing", observer_map{}, 7, 0},
   };
   for (const map_case& k : cases) {
     SCOPED_TRACE(k.name);
     canvas.calls.clear();
     canvas.set_pen_width(7);
-    draw_map(frame, k.map.view());
+    draw_map(frame, k.map);
     EXPECT_EQ(canvas.settings.pen_width, k.width_after);
     EXPECT_EQ(static_cast<int>(canvas.shapes().size()), k.shapes);
     EXPECT_EQ(canvas.count(canvas_op::refresh), 1);
@@ -130,10 +134,8 @@ TEST(TimeMarks, BoxOutlinesASmallBoxAndRefreshesTwice) {
   recording_canvas marks(745, 49), outline(745, 49);
   Repere marks_frame(marks, 0, 60, 0, 16), outline_frame(outline, 0, 60, 0, 16);
   draw_time_box(marks_frame, 10, 4, clGray);
-  box b(2);
-  b[1] = interval(9.95, 10.05);
-  b[2] = interval(3.8, 4.2);
-  outline_frame.draw_box_outline(b, clGray, psSolid, 1);
+  outline_frame.draw_box_outline(make_box({interval(9.95, 10.05), interval(3.8, 4.2)}), clGray,
+                                 psSolid, 1);
   EXPECT_EQ(marks.shapes(), outline.shapes());
   EXPECT_EQ(marks.shapes().size(), 4u);
   EXPECT_EQ(marks.count(canvas_op::refresh), 2);

@@ -8,7 +8,8 @@
 #include <limits>
 
 #include "plot/frames.h"
-#include "tests/plot/recording_canvas.h"
+#include "support/boxes.h"
+#include "support/recording_canvas.h"
 
 namespace {
 const pane_layout& layout(pane_index i) { return pane_layouts[static_cast<std::size_t>(i)]; }
@@ -224,9 +225,7 @@ TEST(RepereDot, RadiusInPixelsTruncatedAfterOffsetKeepsPenWidth) {
 TEST(RepereSettings, PersistBetweenOperations) {
   pane p(pane_sivia);
   p.frame.draw_circle(4.5, 2.5, 0.5, clWhite, clBlue, 2);
-  box b(2);
-  b[1] = interval(1, 2);
-  b[2] = interval(1, 2);
+  const box b = make_box({interval(1, 2), interval(1, 2)});
   p.frame.draw_box(b, clRed, clRed, bsSolid);
   EXPECT_EQ(p.canvas.shapes().back().op, canvas_op::rectangle);
   EXPECT_EQ(p.canvas.shapes().back().settings.pen_width, 2) << "the fill is edged with width 2";

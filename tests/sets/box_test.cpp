@@ -2,42 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "interval/interval_checks.h"
+#include "support/boxes.h"
+#include "support/interval_checks.h"
 
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 const interval empty;
-
-box make_box(std::initializer_list<interval> coordinates) {
-  box b(static_cast<int>(coordinates.size()));
-  int i = 1;
-  for (const interval& c : coordinates) b[i++] = c;
-  return b;
-}
-
-std::string describe(const box& b) {
-  std::string text = "(";
-  for (int i = 1; i <= b.dim(); ++i) text += (i > 1 ? ", " : "") + describe(b[i]);
-  return text + ")";
-}
-
-::testing::AssertionResult same_box(const char* actual_text, const char* expected_text,
-                                    const box& actual, const box& expected) {
-  bool same = actual.dim() == expected.dim();
-  for (int i = 1; same && i <= actual.dim(); ++i)
-    same = same_interval("", "", actual[i], expected[i]);
-  if (same) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << actual_text << " is " << describe(actual) << ", "
-                                       << expected_text << " is " << describe(expected);
-}
-
-#define EXPECT_SAME_BOX(actual, expected) EXPECT_PRED_FORMAT2(same_box, actual, expected)
 
 TEST(Box, IsEmptyWithoutCoordinatesOrWithAnEmptyOne) {
   struct row {

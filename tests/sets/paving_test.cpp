@@ -1,74 +1,31 @@
-// The paving by bisection, driven by small fake contractors whose calls are recorded,
-// and drawn into a canvas that records what it is asked to paint.
+// The paving by bisection, driven by small fake contractors whose calls are recorded, and
+// heard by a view that records every report.
 #include "sets/paving.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "plot/canvas.h"
-#include "plot/repere.h"
+#include "support/boxes.h"
+#include "support/recording_paving_view.h"
 
 namespace {
-// Every call as one line of text, so that two drawings compare as two lists.
-class recording_canvas : public canvas {
- public:
-  std::vector<std::string> calls;
 
-  void set_pen_colour(colour c) override { log("pen colour", c); }
-  void set_pen_style(int s) override { log("pen style", s); }
-  void set_pen_width(int w) override { log("pen width", w); }
-  void set_brush_colour(colour c) override { log("brush colour", c); }
-  void set_brush_style(int s) override { log("brush style", s); }
-  void rectangle(int l, int t, int r, int b) override { log("rectangle", l, t, r, b); }
-  void ellipse(int l, int t, int r, int b) override { log("ellipse", l, t, r, b); }
-  void move_to(int x, int y) override { log("move to", x, y); }
-  void line_to(int x, int y) override { log("line to", x, y); }
-  int client_width() const override { return 80; }
-  int client_height() const override { return 40; }
-  void refresh() override { calls.push_back("refresh"); }
+const box start = pose_box({0, 8}, {0, 4}, {-1, 1});
 
- private:
-  template <class... V>
-  void log(const char* what, V... values) {
-    std::string line = what;
-    ((line.append(" ").append(std::to_string(values))), ...);
-    calls.push_back(line);
-  }
+// Each contraction with the number of reports the view had heard by then, to check that a
+// piece is reported before it is contracted.
+struct contraction {
+  box given;
+  std::size_t reports_before;
 };
-
-// A pane of 80 by 40 pixels showing [0, 8] x [0, 4].
-struct test_pane {
-  recording_canvas image;
-  Repere frame{image, 0, 8, 0, 4};
-};
-
-// The drawings the paving makes, made directly on another pane.
-struct expected_drawing {
-  test_pane pane;
-  expected_drawing() { pane.frame.refresh(); }
-  void taken(const box& b) { pane.frame.draw_projection_outline(b, clBlue, psSolid, 1, 2, 1); }
-  void kept(const box& b) { pane.frame.draw_projection(b, clRed, clRed, bsSolid, 1, 2); }
-  void result(const box& b) { pane.frame.draw_projection_outline(b, clGreen, psSolid, 1, 2, 1); }
-  const std::vector<std::string>& calls() const { return pane.image.calls; }
-};
-
-box make_box(interval x, interval y, interval heading) {
-  box b(3);
-  b[1] = x;
-  b[2] = y;
-  b[3] = heading;
-  return b;
-}
-
-const box start = make_box({0, 8}, {0, 4}, {-1, 1});
 
 // Records every box it is given and changes nothing.
 struct identity_contractor {
-  std::vector<box>* seen;
-  void contract(box& X) const { seen->push_back(X); }
+  std::vector<contraction>* seen;
+  const recording_paving_view* view;
+  void contract(box& X) const { seen->push_back({X, view->reports.size()}); }
 };
 
 // Empties every box whose x starts at or beyond a threshold.
@@ -110,21 +67,49 @@ struct scripted_contractor {
   }
 };
 
+std::vector<box> pieces_of_kind(const recording_paving_view& view, const std::string& kind) {
+  std::vector<box> pieces;
+  for (const paving_report& r : view.reports)
+    if (r.kind == kind) pieces.push_back(r.piece);
+  return pieces;
+}
+
+// Every paving starts with the start box and ends with its result, which is the hull of the
+// pieces kept in between.
+void expect_framed_by_start_and_result(const recording_paving_view& view, const box& start,
+                                       const box& result) {
+  ASSERT_GE(view.reports.size(), 2u);
+  EXPECT_EQ(view.reports.front().kind, "started");
+  EXPECT_SAME_BOX(view.reports.front().piece, start);
+  EXPECT_EQ(view.reports.back().kind, "result");
+  EXPECT_SAME_BOX(view.reports.back().piece, result);
+  EXPECT_EQ(view.count("started"), 1);
+  EXPECT_EQ(view.count("result"), 1);
+  EXPECT_SAME_BOX(Hull(pieces_of_kind(view, "kept")), result);
+}
+
+void expect_reports(const recording_paving_view& view, const std::vector<paving_report>& expected) {
+  ASSERT_EQ(view.reports.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("report " + std::to_string(i));
+    EXPECT_EQ(view.reports[i].kind, expected[i].kind);
+    EXPECT_SAME_BOX(view.reports[i].piece, expected[i].piece);
+  }
+}
+
 TEST(Sivia, WithoutSplitsKeepsTheContractedStart) {
-  const box target = make_box({1, 2}, {1, 3}, {-1, 1});
+  const box target = pose_box({1, 2}, {1, 3}, {-1, 1});
   for (int budget : {-1, -5}) {
     SCOPED_TRACE("budget " + std::to_string(budget));
     int calls = 0;
-    test_pane pane;
-    const box result = Sivia(keep_within{target, &calls}, start, budget, &pane.frame);
-    EXPECT_EQ(result, target);
+    recording_paving_view view;
+    const box result = Sivia(keep_within{target, &calls}, start, budget, view);
+    EXPECT_SAME_BOX(result, target);
     // One contraction moves the bounds, the next one leaves them.
     EXPECT_EQ(calls, 2);
-    expected_drawing drawn;
-    drawn.taken(start);
-    drawn.kept(target);
-    drawn.result(target);
-    EXPECT_EQ(pane.image.calls, drawn.calls());
+    // The piece is reported as taken uncontracted, as kept contracted.
+    expect_reports(view,
+                   {{"started", start}, {"taken", start}, {"kept", target}, {"result", target}});
   }
 }
 
@@ -133,88 +118,131 @@ TEST(Sivia, ABudgetOfZeroSplitsOnceAndDropsWhatEmpties) {
   start.bisect(lower, upper);
   ASSERT_GT(upper[1].inf, 4);
   int calls = 0;
-  test_pane pane;
-  const box result = Sivia(right_side_remover{4, &calls}, start, 0, &pane.frame);
-  EXPECT_EQ(result, lower);
+  recording_paving_view view;
+  const box result = Sivia(right_side_remover{4, &calls}, start, 0, view);
+  EXPECT_SAME_BOX(result, lower);
   EXPECT_EQ(calls, 3);
-  expected_drawing drawn;
-  drawn.taken(start);
-  drawn.taken(lower);
-  drawn.kept(lower);
-  drawn.taken(upper);
-  drawn.result(lower);
-  EXPECT_EQ(pane.image.calls, drawn.calls());
+  // The upper half is taken, then emptied: it is neither kept nor in the result.
+  expect_reports(view, {{"started", start},
+                        {"taken", start},
+                        {"taken", lower},
+                        {"kept", lower},
+                        {"taken", upper},
+                        {"result", lower}});
 }
 
 TEST(Sivia, SplitsBreadthFirstAndKeepsPiecesInQueueOrder) {
   box lower, upper, lower_lower, lower_upper;
   start.bisect(lower, upper);
   lower.bisect(lower_lower, lower_upper);
-  std::vector<box> seen;
-  test_pane pane;
-  const box result = Sivia(identity_contractor{&seen}, start, 1, &pane.frame);
-  EXPECT_EQ(result, start);
-  // A contractor that changes nothing is called once per piece.
-  const std::vector<box> order = {start, lower, upper, lower_lower, lower_upper};
-  EXPECT_EQ(seen, order);
+  std::vector<contraction> seen;
+  recording_paving_view view;
+  const box result = Sivia(identity_contractor{&seen, &view}, start, 1, view);
+  EXPECT_SAME_BOX(result, start);
   // Two splits (while the count is 0 and 1), then the pieces are kept as they come.
-  expected_drawing drawn;
-  drawn.taken(start);
-  drawn.taken(lower);
-  drawn.taken(upper);
-  drawn.kept(upper);
-  drawn.taken(lower_lower);
-  drawn.kept(lower_lower);
-  drawn.taken(lower_upper);
-  drawn.kept(lower_upper);
-  drawn.result(start);
-  EXPECT_EQ(pane.image.calls, drawn.calls());
-  const auto fills = std::count_if(pane.image.calls.begin(), pane.image.calls.end(),
-                                   [](const std::string& c) { return c.starts_with("rectangle"); });
-  EXPECT_EQ(fills, 3);
+  expect_reports(view, {{"started", start},
+                        {"taken", start},
+                        {"taken", lower},
+                        {"taken", upper},
+                        {"kept", upper},
+                        {"taken", lower_lower},
+                        {"kept", lower_lower},
+                        {"taken", lower_upper},
+                        {"kept", lower_upper},
+                        {"result", start}});
+  // A contractor that changes nothing is called once per piece, each time just after the
+  // piece was reported as taken.
+  const std::vector<box> order = {start, lower, upper, lower_lower, lower_upper};
+  ASSERT_EQ(seen.size(), order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE("contraction " + std::to_string(i));
+    EXPECT_SAME_BOX(seen[i].given, order[i]);
+    ASSERT_GE(seen[i].reports_before, 1u);
+    const paving_report& last = view.reports[seen[i].reports_before - 1];
+    EXPECT_EQ(last.kind, "taken");
+    EXPECT_SAME_BOX(last.piece, order[i]);
+  }
 }
 
 TEST(Sivia, ABudgetOfBSplitsBPlusOneTimes) {
   for (int budget : {0, 1, 2, 5}) {
     SCOPED_TRACE("budget " + std::to_string(budget));
-    std::vector<box> seen;
-    const box result = Sivia(identity_contractor{&seen}, start, budget, nullptr);
-    EXPECT_EQ(result, start);
-    // Each split adds two pieces to the one start box.
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(1 + 2 * (budget + 1)));
+    std::vector<contraction> seen;
+    recording_paving_view view;
+    const box result = Sivia(identity_contractor{&seen, &view}, start, budget, view);
+    EXPECT_SAME_BOX(result, start);
+    // Each split adds two pieces to the one start box; every piece is taken, and those that
+    // are not split again are kept.
+    const int pieces = 1 + 2 * (budget + 1);
+    EXPECT_EQ(static_cast<int>(seen.size()), pieces);
+    EXPECT_EQ(view.count("taken"), pieces);
+    EXPECT_EQ(view.count("kept"), pieces - (budget + 1));
+    expect_framed_by_start_and_result(view, start, result);
   }
+}
+
+// Without a view the paving is the same.
+TEST(Sivia, WithoutAViewGivesTheSameResult) {
+  for (int budget : {-1, 0, 3, 8}) {
+    SCOPED_TRACE("budget " + std::to_string(budget));
+    int calls_heard = 0, calls_alone = 0;
+    recording_paving_view view;
+    const box heard = Sivia(right_side_remover{3, &calls_heard}, start, budget, view);
+    const box alone = Sivia(right_side_remover{3, &calls_alone}, start, budget);
+    EXPECT_SAME_BOX(alone, heard);
+    EXPECT_EQ(calls_alone, calls_heard);
+    expect_framed_by_start_and_result(view, start, heard);
+  }
+}
+
+// Pieces kept on both sides of a dropped middle: the result is their hull, which the gap
+// does not cut.
+TEST(Sivia, TheResultIsTheHullOfTheKeptPieces) {
+  struct drop_the_middle {
+    void contract(box& X) const {
+      if (X[1].inf > 2 && X[1].sup < 6) X[1] = interval();
+    }
+  };
+  const int budget = 6;
+  recording_paving_view view;
+  const box result = Sivia(drop_the_middle{}, start, budget, view);
+  expect_framed_by_start_and_result(view, start, result);
+  // Of the pieces taken, budget + 1 were split; some of the others were dropped.
+  EXPECT_LT(view.count("kept"), view.count("taken") - (budget + 1));
+  EXPECT_SAME_BOX(result, start);
 }
 
 TEST(Sivia, NothingSurvivesAContractorThatEmptiesEverything) {
   for (int budget : {-1, 0, 3}) {
     SCOPED_TRACE("budget " + std::to_string(budget));
     int calls = 0;
-    test_pane pane;
-    const box result = Sivia(remove_all{&calls}, start, budget, &pane.frame);
+    recording_paving_view view;
+    const box result = Sivia(remove_all{&calls}, start, budget, view);
     EXPECT_EQ(result.dim(), 0);
     EXPECT_TRUE(result.is_empty());
     EXPECT_EQ(calls, 1);
-    // The start's outline alone: no fill, no green result.
-    expected_drawing drawn;
-    drawn.taken(start);
-    EXPECT_EQ(pane.image.calls, drawn.calls());
+    // The start is taken, nothing is kept, and the result is the empty box of dimension 0.
+    expect_reports(view, {{"started", start}, {"taken", start}, {"result", box()}});
   }
 }
 
-TEST(Sivia, AnEmptyStartGivesAnEmptyResultAndDrawsNothing) {
+TEST(Sivia, AnEmptyStartGivesAnEmptyResult) {
   box empty_heading = start;
   empty_heading[3] = interval();
   for (const box& empty_start : {box(3), empty_heading}) {
-    std::vector<box> seen;
-    test_pane pane;
-    const box result = Sivia(identity_contractor{&seen}, empty_start, 4, &pane.frame);
+    SCOPED_TRACE(describe(empty_start));
+    std::vector<contraction> seen;
+    recording_paving_view view;
+    const box result = Sivia(identity_contractor{&seen, &view}, empty_start, 4, view);
     EXPECT_EQ(result.dim(), 0);
-    EXPECT_EQ(pane.image.calls, std::vector<std::string>{"refresh"});
+    // Contracted once, found empty and dropped, never split.
+    EXPECT_EQ(seen.size(), 1u);
+    expect_reports(view, {{"started", empty_start}, {"taken", empty_start}, {"result", box()}});
   }
 }
 
 TEST(Sivia, ContractsAgainWhileABoundMovesByAtLeastTheTolerance) {
-  auto with_x = [](double lo, double hi) { return make_box({lo, hi}, {0, 4}, {-1, 1}); };
+  auto with_x = [](double lo, double hi) { return pose_box({lo, hi}, {0, 4}, {-1, 1}); };
   // A lower bound moving from 0 to 0.05 moves by exactly the tolerance.
   ASSERT_EQ(Distance(start, with_x(0.05, 8)), sivia_fixpoint_tolerance);
   // 8 - 7.95 falls just short of 0.05 in doubles.
@@ -235,10 +263,10 @@ TEST(Sivia, ContractsAgainWhileABoundMovesByAtLeastTheTolerance) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int calls = 0;
-    const box result = Sivia(scripted_contractor{c.steps, &calls}, start, -1, nullptr);
+    const box result = Sivia(scripted_contractor{c.steps, &calls}, start, -1);
     EXPECT_EQ(calls, c.calls);
     // Every scripted step was applied before the loop ended.
-    EXPECT_EQ(result, c.steps.empty() ? start : c.steps.back());
+    EXPECT_SAME_BOX(result, c.steps.empty() ? start : c.steps.back());
   }
 }
 }  // namespace

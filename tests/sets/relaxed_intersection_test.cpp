@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "interval/interval_checks.h"
+#include "support/boxes.h"
+#include "support/interval_checks.h"
 #include "support/random_seed.h"
 
 namespace {
@@ -77,13 +78,6 @@ TEST(RelaxedIntersection, AStretchOpeningBelowTheTargetEndsAtTheLastEnd) {
   EXPECT_EQ(target.sup, 4);
 }
 
-box make_box(std::initializer_list<interval> coordinates) {
-  box b(static_cast<int>(coordinates.size()));
-  int i = 1;
-  for (const interval& c : coordinates) b[i++] = c;
-  return b;
-}
-
 TEST(RelaxedIntersection, BoxFormWorksCoordinateByCoordinate) {
   const std::vector<box> inputs = {make_box({interval(1, 4), interval(0, 2)}),
                                    make_box({interval(3, 6), interval(5, 9)})};
@@ -102,9 +96,7 @@ TEST(RelaxedIntersection, BoxFormWorksCoordinateByCoordinate) {
     SCOPED_TRACE("q = " + std::to_string(r.q));
     box target = r.target;
     RelaxedIntersection(target, r.q, inputs);
-    ASSERT_EQ(target.dim(), 2);
-    EXPECT_SAME_INTERVAL(target[1], r.first);
-    EXPECT_SAME_INTERVAL(target[2], r.second);
+    EXPECT_SAME_BOX(target, make_box({r.first, r.second}));
   }
   box target = make_box({interval(0, 10), interval(0, 10)});
   RelaxedIntersection(target, 2, inputs);

@@ -138,9 +138,9 @@ TEST(Evaluation, ReferenceMissionsAreFullyContained) {
     const std::filesystem::path folder =
         std::filesystem::path(TAVORIN_TEST_DATA) / "reference" / name;
     const observer obs(folder / "observer.txt");
-    const evaluation e =
-        evaluate(read_log(folder / "info.txt"), read_truth(folder / "truth.txt"), obs.window_size);
-    EXPECT_GT(e.steps, obs.window_size);
+    const evaluation e = evaluate(read_log(folder / "info.txt"), read_truth(folder / "truth.txt"),
+                                  obs.settings.window_size);
+    EXPECT_GT(e.steps, obs.settings.window_size);
     EXPECT_EQ(e.contained, e.steps);
     EXPECT_FALSE(e.lost);
   }

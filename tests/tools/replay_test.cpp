@@ -1,10 +1,12 @@
 // A replay of a freshly simulated mission must keep the true pose in every logged box.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "mission/mission.h"
-#include "observer/observer.h"
 #include "support/random_seed.h"
-#include "temp_folder.h"
+#include "support/statuses.h"
+#include "support/temp_folder.h"
 #include "tools/evaluation.h"
 #include "tools/log_reader.h"
 #include "tools/mission_files.h"
@@ -13,11 +15,6 @@
 #include "tools/truth_file.h"
 
 namespace {
-class silent_status : public mission_status {
- public:
-  void show(const std::string&, bool) override {}
-};
-
 class Replay : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Replay, EveryLoggedBoxHoldsTheTruePose) {
@@ -29,11 +26,12 @@ TEST_P(Replay, EveryLoggedBoxHoldsTheTruePose) {
 
   mission m;
   silent_status status;
-  const run_summary summary = GO(m, {folder.path(), folder.path()}, status);
+  std::stringstream log;
+  const run_summary summary = GO(m, folder.path(), log, status);
   EXPECT_FALSE(summary.lost);
 
-  const evaluation e = evaluate(read_log(folder.path() / "info.txt"),
-                                read_truth(folder.path() / "truth.txt"), s.settings.window_size);
+  const evaluation e =
+      evaluate(parse_log(log), read_truth(folder / "truth.txt"), s.settings.window_size);
   EXPECT_EQ(e.steps, static_cast<int>(simulated.samples.size()) - 10);
   EXPECT_EQ(e.contained, e.steps) << evaluation_table(GetParam(), e);
   EXPECT_FALSE(e.lost);

@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <stdexcept>
 
 #include "mission/auv.h"
 #include "observer/map_contractors.h"
 #include "observer/observer.h"
+#include "support/files.h"
 #include "support/random_seed.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "tools/mission_files.h"
 #include "tools/scenario.h"
 #include "tools/truth_file.h"
@@ -22,13 +21,6 @@
 namespace {
 namespace fs = std::filesystem;
 constexpr double two_pi = 2 * std::numbers::pi;
-
-std::string read_all(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A mission as the replay would load it, with its truth.
 struct loaded_mission {
@@ -59,29 +51,18 @@ TEST_P(SimulatedMission, TheSameSeedWritesTheSameFiles) {
   write_mission(other.path(), s, m.seed + 1, simulate(s, m.seed + 1));
   for (const char* file : {"observer.txt", "data.txt", "truth.txt"}) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(read_all(folder.path() / file), read_all(again.path() / file));
+    EXPECT_EQ(read_file(folder.path() / file), read_file(again.path() / file));
   }
-  EXPECT_NE(read_all(folder.path() / "data.txt"), read_all(other.path() / "data.txt"));
-  EXPECT_NE(read_all(folder.path() / "truth.txt"), read_all(other.path() / "truth.txt"));
+  EXPECT_NE(read_file(folder.path() / "data.txt"), read_file(other.path() / "data.txt"));
+  EXPECT_NE(read_file(folder.path() / "truth.txt"), read_file(other.path() / "truth.txt"));
 }
 
 TEST_P(SimulatedMission, ObserverFileHoldsTheScenariosSettingsAndMap) {
   const scenario& s = find_scenario(GetParam());
-  const observer& o = m.obs;
-  EXPECT_EQ(o.window_size, s.settings.window_size);
-  EXPECT_EQ(o.outlier_count, s.settings.outlier_count);
-  EXPECT_EQ(o.dynamic_bisections, s.settings.dynamic_bisections);
-  EXPECT_EQ(o.heading_offset, s.settings.heading_offset);
-  EXPECT_EQ(o.heading_max, s.settings.heading_max);
-  EXPECT_EQ(o.area_radius, s.settings.area_radius);
-  ASSERT_EQ(o.segment_count, static_cast<int>(s.walls.size()));
-  ASSERT_EQ(o.circle_count, static_cast<int>(s.pillars.size()));
-  for (std::size_t i = 0; i < s.walls.size(); ++i) {
-    EXPECT_EQ(o.segment_x1[i], s.walls[i].x1);
-    EXPECT_EQ(o.segment_y2[i], s.walls[i].y2);
-  }
-  for (std::size_t i = 0; i < s.pillars.size(); ++i)
-    EXPECT_EQ(o.circle_radius[i], s.pillars[i].radius);
+  const std::string text = read_file(folder.path() / "observer.txt");
+  EXPECT_TRUE(m.obs.settings == s.settings) << text;
+  EXPECT_TRUE(m.obs.map == s.map) << text;
+  EXPECT_GT(s.map.segment_count(), 0);
 }
 
 TEST_P(SimulatedMission, TruthHasOnePoseAtEachSampleTime) {
@@ -94,12 +75,12 @@ TEST_P(SimulatedMission, TruthHasOnePoseAtEachSampleTime) {
 }
 
 TEST_P(SimulatedMission, RangesAreTheMapDistanceWithinTheRangeError) {
-  const observer& o = m.obs;
+  const observer_settings& o = m.obs.settings;
   int wrong = 0;
   std::vector<int> wrong_at;
   for (int k = 0; k < m.vehicle.count; ++k) {
     const true_pose& p = m.truth[k];
-    const double expected = expected_range(p.x, p.y, p.heading + m.vehicle.beam[k], o.map());
+    const double expected = expected_range(p.x, p.y, p.heading + m.vehicle.beam[k], m.obs.map);
     ASSERT_TRUE(std::isfinite(expected)) << "sample " << k;
     const bool is_wrong = !(std::fabs(m.vehicle.range[k] - expected) < o.range_error);
     wrong += is_wrong;
@@ -119,14 +100,14 @@ TEST_P(SimulatedMission, RangesAreTheMapDistanceWithinTheRangeError) {
 
 TEST_P(SimulatedMission, HeadingReadingsAreTheTrueHeadingPlusOffsetWithinTheError) {
   for (int k = 0; k < m.vehicle.count; ++k) {
-    const double error =
-        std::remainder(m.vehicle.heading[k] - m.obs.heading_offset - m.truth[k].heading, two_pi);
-    EXPECT_LT(std::fabs(error), m.obs.heading_error) << "sample " << k;
+    const double error = std::remainder(
+        m.vehicle.heading[k] - m.obs.settings.heading_offset - m.truth[k].heading, two_pi);
+    EXPECT_LT(std::fabs(error), m.obs.settings.heading_error) << "sample " << k;
   }
 }
 
 TEST_P(SimulatedMission, TrajectoryFollowsTheMotionModelWithTheDriversSpeed) {
-  const int ws = m.obs.window_size;
+  const int ws = m.obs.settings.window_size;
   const auv& d = m.vehicle;
   for (int k = 0; k <= ws; ++k) {
     EXPECT_EQ(m.truth[k].x, m.truth[0].x) << k;
@@ -147,7 +128,7 @@ TEST_P(SimulatedMission, TrajectoryFollowsTheMotionModelWithTheDriversSpeed) {
 }
 
 TEST_P(SimulatedMission, VehicleStaysInsideItsBoxAndDiskAndClearOfTheMap) {
-  const observer& o = m.obs;
+  const observer_settings& o = m.obs.settings;
   EXPECT_GE(m.truth[0].heading, o.heading_min);
   EXPECT_LE(m.truth[0].heading, o.heading_max);
   for (int k = 0; k < m.vehicle.count; ++k) {
@@ -157,7 +138,7 @@ TEST_P(SimulatedMission, VehicleStaysInsideItsBoxAndDiskAndClearOfTheMap) {
     EXPECT_LE(std::hypot(p.x - o.area_x, p.y - o.area_y), o.area_radius);
     // Rays all round see the room from inside and meet nothing close by.
     for (int i = 0; i < 72; ++i) {
-      const double r = expected_range(p.x, p.y, (i + 0.5) * two_pi / 72, o.map());
+      const double r = expected_range(p.x, p.y, (i + 0.5) * two_pi / 72, m.obs.map);
       ASSERT_TRUE(std::isfinite(r) && r > 0.45) << "direction " << i << " range " << r;
     }
   }

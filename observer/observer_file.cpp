@@ -1,0 +1,132 @@
+#include "observer/observer_file.h"
+
+#include <charconv>
+#include <initializer_list>
+#include <type_traits>
+#include <vector>
+
+#include "observer/data_file.h"
+
+namespace {
+const char* const count_words[] = {"", "one", "two", "three", "four"};
+
+// "window_size (an integer)", "four reals: x_min x_max y_min y_max".
+std::string describe(const std::vector<const char*>& names, bool integers) {
+  if (names.size() == 1) return std::string(names[0]) + (integers ? " (an integer)" : " (a real)");
+  std::string what = std::string(count_words[names.size()]) + (integers ? " integers:" : " reals:");
+  for (const char* n : names) what += std::string(" ") + n;
+  return what;
+}
+
+// The next record line; a file that ends first is an error at the record it lacks.
+void next_record(data_file& file, char (&buffer)[256], const std::string& what) {
+  if (!file.read_data_line(buffer))
+    throw input_error(file.path(), file.line() + 1, "the file ends before " + what);
+}
+
+// The first n numbers of the next record, all integers or all reals.
+template <class T>
+std::vector<T> read_numbers(data_file& file, const std::string& what, int n) {
+  char buffer[256];
+  next_record(file, buffer, what);
+  std::vector<T> values(static_cast<std::size_t>(n));
+  int scanned = 0;
+  if constexpr (std::is_same_v<T, int>)
+    scanned = scan_ints(buffer, values.data(), n);
+  else
+    scanned = scan_reals(buffer, values.data(), n);
+  if (scanned < n) file.fail("expected " + what);
+  return values;
+}
+
+// The settings of one record, in line order.
+std::vector<const setting*> record_settings(int record) {
+  std::vector<const setting*> in_record;
+  for (const setting& s : settings_in_file_order)
+    if (s.record == record) in_record.push_back(&s);
+  return in_record;
+}
+
+void read_record(data_file& file, observer_settings& settings,
+                 const std::vector<const setting*>& fields) {
+  std::vector<const char*> names;
+  for (const setting* s : fields) names.push_back(s->name);
+  const bool integers = fields.front()->integer != nullptr;
+  const std::string what = describe(names, integers);
+  const int n = static_cast<int>(fields.size());
+  if (integers) {
+    const std::vector<int> values = read_numbers<int>(file, what, n);
+    for (int i = 0; i < n; ++i) settings.*(fields[i]->integer) = values[i];
+  } else {
+    const std::vector<double> values = read_numbers<double>(file, what, n);
+    for (int i = 0; i < n; ++i) settings.*(fields[i]->real) = values[i];
+  }
+}
+
+void check_record(const data_file& file, const observer_settings& s, int record) {
+  if (record == 1 && s.window_size < 1) file.fail("window_size must be at least 1");
+  if (record == 2 && (s.outlier_count < 0 || s.outlier_count > s.window_size - 1))
+    file.fail("outlier_count must lie between 0 and window_size - 1 = " +
+              std::to_string(s.window_size - 1));
+}
+
+std::string shortest(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+
+std::string numbers(std::initializer_list<double> values) {
+  std::string line;
+  for (double v : values) line += (line.empty() ? "" : " ") + shortest(v);
+  return line;
+}
+}  // namespace
+
+observer_file read_observer_file(const std::filesystem::path& path) {
+  data_file file(path);
+  observer_file read;
+  const int last_record = settings_in_file_order[std::size(settings_in_file_order) - 1].record;
+  for (int record = 1; record <= last_record; ++record) {
+    read_record(file, read.settings, record_settings(record));
+    check_record(file, read.settings, record);
+  }
+
+  const int circles = read_numbers<int>(file, "the circle count (an integer)", 1)[0];
+  for (int i = 0; i < circles; ++i) {
+    const std::vector<double> c =
+        read_numbers<double>(file, "circle " + std::to_string(i + 1) + ": three reals cx cy r", 3);
+    read.map.add_circle(c[0], c[1], c[2]);
+  }
+  const int segments = read_numbers<int>(file, "the segment count (an integer)", 1)[0];
+  for (int j = 0; j < segments; ++j) {
+    const std::vector<double> s = read_numbers<double>(
+        file, "segment " + std::to_string(j + 1) + ": four reals x1 y1 x2 y2", 4);
+    read.map.add_segment(s[0], s[1], s[2], s[3]);
+  }
+  return read;
+}
+
+std::string observer_file_text(const observer_settings& settings, const observer_map& map,
+                               const std::string& title) {
+  std::string text = title.empty() ? "" : "% " + title + "\n";
+  const int last_record = settings_in_file_order[std::size(settings_in_file_order) - 1].record;
+  for (int record = 1; record <= last_record; ++record) {
+    std::string values, names;
+    for (const setting* s : record_settings(record)) {
+      if (!values.empty()) values += ' ';
+      values += s->integer ? std::to_string(settings.*(s->integer)) : shortest(settings.*(s->real));
+      names += std::string(" ") + s->name;
+    }
+    text += values + " %" + names + "\n";
+  }
+  text += "% circles: count, then cx cy r\n" + std::to_string(map.circle_count()) + "\n";
+  for (int i = 0; i < map.circle_count(); ++i)
+    text += numbers({map.circle_x[i], map.circle_y[i], map.circle_radius[i]}) + "\n";
+  text += "% segments (counter-clockwise): count, then x1 y1 x2 y2\n" +
+          std::to_string(map.segment_count()) + "\n";
+  for (int j = 0; j < map.segment_count(); ++j)
+    text += numbers({map.segment_x1[j], map.segment_y1[j], map.segment_x2[j], map.segment_y2[j]}) +
+            "\n";
+  return text;
+}
