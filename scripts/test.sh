@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test twice: once in a release build
-# and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is needed, checks the formatting of the tracked sources, builds, and runs
+# every test three times: in a release build, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and in a build without the window (Qt-free core, tools and
+# benchmarks only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +10,8 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$jobs"
@@ -18,3 +22,7 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORIN_SANITIZ
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+cmake -S . -B build/no-gui -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORIN_BUILD_GUI=OFF
+cmake --build build/no-gui -j "$jobs"
+ctest --test-dir build/no-gui --output-on-failure -j "$jobs"

@@ -27,3 +27,8 @@ for entry in "${missions[@]}"; do
   (cd "$scratch/$name" && sha256sum R*.bmp) >"$golden/$name/bitmaps.sha256"
 done
 echo "Rewrote ${#missions[@]} missions under $golden"
+
+# The listing of what the panes are asked to draw, from the plot tests of the same build.
+TAVORIN_REWRITE_LISTINGS=1 "$(dirname "$tavorin")/../tests/plot/plot_tests" \
+  --gtest_filter='PaneDrawing.*' >/dev/null
+echo "Rewrote $golden/pane-drawing.txt"
