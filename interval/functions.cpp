@@ -1,7 +1,9 @@
 #include "interval/functions.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 int saturate_to_int(long double v) {
@@ -45,9 +47,32 @@ interval Sqrt(const interval& x) {
   return interval(0, std::sqrt(x.sup));
 }
 
+namespace {
+struct sin_entry {
+  std::uint64_t bits;
+  double value;
+  bool used;
+};
+constexpr int sin_slots_log2 = 12;
+thread_local sin_entry sin_table[1 << sin_slots_log2];
+
+// std::sin, remembered per thread by the bits of its argument.
+double remembered_sin(double v) {
+  const std::uint64_t a = std::bit_cast<std::uint64_t>(v);
+  const std::uint64_t mixed = a * 0x9E3779B97F4A7C15ull;
+  sin_entry& e = sin_table[(mixed ^ (mixed >> 31)) >> (64 - sin_slots_log2)];
+  if (!e.used || e.bits != a) {
+    e.bits = a;
+    e.used = true;
+    e.value = std::sin(v);
+  }
+  return e.value;
+}
+}  // namespace
+
 interval Sin(const interval& x) {
   if (x.isempty) return interval();
-  if (!(x.inf < x.sup) && !(x.inf > x.sup)) return interval(std::sin(x.inf));
+  if (!(x.inf < x.sup) && !(x.inf > x.sup)) return interval(remembered_sin(x.inf));
   if (Width(x) > TWO_PI) return interval(-1, 1);
   const interval r = Modulo(x, TWO_PI);
   // r.inf < 2 pi and the width is at most 2 pi, so only these four extrema can fall inside.
@@ -57,8 +82,8 @@ interval Sin(const interval& x) {
       (r.inf < HALF_PI && HALF_PI < r.sup) || (r.inf < FIVE_HALF_PI && FIVE_HALF_PI < r.sup);
   // The sines of the bounds matter only for an end that no extremum decides.
   if (holds_minimum && holds_maximum) return interval(-1, 1);
-  const double s1 = std::sin(r.inf);
-  const double s2 = std::sin(r.sup);
+  const double s1 = remembered_sin(r.inf);
+  const double s2 = remembered_sin(r.sup);
   const double lo = holds_minimum ? -1 : (s1 < s2 ? s1 : s2);
   const double hi = holds_maximum ? 1 : (s1 > s2 ? s1 : s2);
   return Inter(interval(-1, 1), interval(lo, hi));
@@ -67,6 +92,57 @@ interval Sin(const interval& x) {
 interval Cos(const interval& x) {
   if (x.isempty) return interval();
   return Sin(x + interval(HALF_PI));
+}
+
+namespace {
+// An interval as plain bits, so that a thread's table needs no constructor.
+struct stored_interval {
+  double inf, sup;
+  bool isempty;
+  interval get() const {
+    interval r;
+    r.inf = inf;
+    r.sup = sup;
+    r.isempty = isempty;
+    return r;
+  }
+  void set(const interval& x) {
+    inf = x.inf;
+    sup = x.sup;
+    isempty = x.isempty;
+  }
+};
+
+struct sin_cos_entry {
+  std::uint64_t inf_bits, sup_bits;
+  bool used;
+  stored_interval sine, cosine;
+};
+
+// Direct-mapped: an angle replaces whatever held its slot.
+constexpr int sin_cos_slots_log2 = 12;
+thread_local sin_cos_entry sin_cos_table[1 << sin_cos_slots_log2];
+}  // namespace
+
+void SinCos(const interval& x, interval& sine, interval& cosine) {
+  if (x.isempty) {
+    sine = interval();
+    cosine = interval();
+    return;
+  }
+  const std::uint64_t a = std::bit_cast<std::uint64_t>(x.inf);
+  const std::uint64_t b = std::bit_cast<std::uint64_t>(x.sup);
+  const std::uint64_t mixed = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+  sin_cos_entry& e = sin_cos_table[(mixed ^ (mixed >> 29)) >> (64 - sin_cos_slots_log2)];
+  if (!e.used || e.inf_bits != a || e.sup_bits != b) {
+    e.inf_bits = a;
+    e.sup_bits = b;
+    e.used = true;
+    e.sine.set(Sin(x));
+    e.cosine.set(Cos(x));
+  }
+  sine = e.sine.get();
+  cosine = e.cosine.get();
 }
 
 double Min(const std::vector<double>& v) {

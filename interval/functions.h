@@ -35,5 +35,9 @@ interval Sqr(const interval& x);
 interval Sqrt(const interval& x);
 interval Sin(const interval& x);
 interval Cos(const interval& x);
+// Sin(x) and Cos(x) together. The estimator asks for the same few angles over and over, so
+// each thread keeps the latest results, found by the bits of the bounds; a hit returns
+// exactly what the two functions would. Safe to call from several threads at once.
+void SinCos(const interval& x, interval& sine, interval& cosine);
 // +infinity for an empty vector; a NaN element replaces the running minimum.
 double Min(const std::vector<double>& v);

@@ -50,8 +50,8 @@ void contract_to_union(interval& px, interval& py, std::size_t count, ContractOn
 }  // namespace
 
 void contract_range(interval& d, interval& x, interval& y, interval& phi, const observer_map& map) {
-  interval c = Cos(phi);
-  interval s = Sin(phi);
+  interval s, c;
+  SinCos(phi, s, c);
   interval rx = c * d;
   interval ry = s * d;
   interval px = x + rx;

@@ -1,3 +1,5 @@
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "interval/contractors.h"
@@ -10,8 +12,10 @@ void observer::predict_forward(const interval& x, const interval& y, const inter
                                double turn_rate, double speed, double dt, interval& x2,
                                interval& y2, interval& theta2) {
   const double s = dt * speed;
-  x2 = x + s * Cos(theta);
-  y2 = y + s * Sin(theta);
+  interval sine, cosine;
+  SinCos(theta, sine, cosine);
+  x2 = x + s * cosine;
+  y2 = y + s * sine;
   theta2 = theta + interval(dt * turn_rate);
 }
 
@@ -20,17 +24,49 @@ void observer::predict_backward(const interval& x2, const interval& y2, const in
                                 interval& theta) {
   theta = theta2 - interval(dt * turn_rate);
   const double s = dt * speed;
-  x = x2 - s * Cos(theta);
-  y = y2 - s * Sin(theta);
+  interval sine, cosine;
+  SinCos(theta, sine, cosine);
+  x = x2 - s * cosine;
+  y = y2 - s * sine;
 }
+
+namespace {
+struct pose {
+  interval x, y, theta;
+};
+
+bool same_bits(const interval& a, const interval& b) {
+  return std::bit_cast<std::uint64_t>(a.inf) == std::bit_cast<std::uint64_t>(b.inf) &&
+         std::bit_cast<std::uint64_t>(a.sup) == std::bit_cast<std::uint64_t>(b.sup) &&
+         a.isempty == b.isempty;
+}
+
+bool same_bits(const pose& a, const pose& b) {
+  return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.theta, b.theta);
+}
+
+// What one call works in, kept per thread so that the calls after the first allocate
+// nothing.
+struct contract_storage {
+  std::vector<box> carried_back;
+  std::vector<box> narrowed;
+  // The pose each forward step of the latest sweep that took it started from, and that
+  // sweep; -1 before any sweep has taken it.
+  std::vector<pose> step_start;
+  std::vector<int> step_sweep;
+};
+thread_local contract_storage storage;
+}  // namespace
 
 void observer::contract(box& X) const {
   if (X.is_empty()) return;
   const int N = settings.window_size;
   const observer_map& m = map;
+  contract_storage& w = storage;
 
   // The candidate carried back to the time of every window sample.
-  std::vector<box> B(static_cast<std::size_t>(N), box(3));
+  std::vector<box>& B = w.carried_back;
+  B.assign(static_cast<std::size_t>(N), box(3));
   B[N - 1] = X;
   for (int k = N - 2; k >= 0; --k) {
     predict_backward(B[k + 1][1], B[k + 1][2], B[k + 1][3], window_turn_rate[k], window_speed[k],
@@ -38,29 +74,43 @@ void observer::contract(box& X) const {
   }
 
   // Each reading narrows its own carried-back box, which is then carried forward again;
-  // the readings do not feed each other within one call.
-  std::vector<box> R;
-  R.reserve(static_cast<std::size_t>(N));
+  // the readings do not feed each other within one call. A sweep that reaches a step from
+  // the very pose an earlier sweep started that step from goes on as that one did, so it
+  // takes the earlier sweep's end.
+  std::vector<box>& R = w.narrowed;
+  R.assign(static_cast<std::size_t>(N), X);
+  w.step_start.resize(static_cast<std::size_t>(N));
+  w.step_sweep.assign(static_cast<std::size_t>(N), -1);
   for (int i = 0; i < N; ++i) {
-    interval x = B[i][1], y = B[i][2], theta = B[i][3];
+    pose p{B[i][1], B[i][2], B[i][3]};
     interval d = window_range[i];
     const double beam = window_beam[i];
-    interval phi = interval(beam) + theta;
-    contract_range(d, x, y, phi, m);
-    Cadd(phi, beam, theta, -1);
+    interval phi = interval(beam) + p.theta;
+    contract_range(d, p.x, p.y, phi, m);
+    Cadd(phi, beam, p.theta, -1);
+    int same_as = -1;
     for (int n = i; n <= N - 2; ++n) {
+      const int earlier = w.step_sweep[n];
+      if (earlier >= 0 && same_bits(w.step_start[n], p)) {
+        same_as = earlier;
+        break;
+      }
+      w.step_start[n] = p;
+      w.step_sweep[n] = i;
       interval x2, y2, theta2;
-      predict_forward(x, y, theta, window_turn_rate[n], window_speed[n], window_dt[n], x2, y2,
+      predict_forward(p.x, p.y, p.theta, window_turn_rate[n], window_speed[n], window_dt[n], x2, y2,
                       theta2);
-      x = Inter(x2, B[n + 1][1]);
-      y = Inter(y2, B[n + 1][2]);
-      theta = Inter(theta2, B[n + 1][3]);
+      p.x = Inter(x2, B[n + 1][1]);
+      p.y = Inter(y2, B[n + 1][2]);
+      p.theta = Inter(theta2, B[n + 1][3]);
     }
-    box r = X;
-    r[1] = x;
-    r[2] = y;
-    r[3] = theta;
-    R.push_back(r);
+    if (same_as >= 0) {
+      R[i] = R[same_as];
+    } else {
+      R[i][1] = p.x;
+      R[i][2] = p.y;
+      R[i][3] = p.theta;
+    }
   }
   RelaxedIntersection(X, N - settings.outlier_count, R);
 }
