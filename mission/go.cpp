@@ -39,6 +39,7 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
   out << log_header;
 
   m.obs = fresh_observer;
+  m.obs.threads = paving_threads(m.threads);
   m.obs.reset();
   m.vehicle = fresh_vehicle;
   observer& obs = m.obs;

@@ -34,6 +34,9 @@ struct mission {
   frame_set frames;  // bound to panes by the caller before a run
   observer obs;
   auv vehicle;
+  // Threads that share the contractions of each level of a paving; 0 takes the cores
+  // available. The log and the drawing are the same for every count.
+  int threads = 1;
 };
 
 // Runs the whole mission of input_folder (observer.txt and data.txt) and writes the log,

@@ -43,7 +43,7 @@ void observer::localise(double turn_rate, double speed, double range, double bea
   }
   if (static_cast<int>(window_turn_rate.size()) != s.window_size) return;
 
-  state = Sivia(*this, state, budget, view.paving());
+  state = Sivia(*this, state, budget, view.paving(), threads);
   if (state.is_empty()) {
     reset();
   } else {

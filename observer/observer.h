@@ -31,6 +31,10 @@ class observer {
 
   box state = box(3);
 
+  // Threads that share the contractions of each level of a paving; the estimate is the
+  // same for every count. contract() may be called from several threads at once.
+  int threads = 1;
+
   // No settings, no map; state and initial box of dimension 3, empty.
   observer() = default;
   // The initial box is built from the settings; the state stays empty until reset().

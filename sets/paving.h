@@ -4,7 +4,6 @@
 // queue, every piece kept, and the result.
 #pragma once
 
-#include <list>
 #include <vector>
 
 #include "sets/box.h"
@@ -15,7 +14,8 @@ class paving_view {
   virtual ~paving_view() = default;
   // Before the first piece; start is the box to pave.
   virtual void started(const box& /*start*/) {}
-  // A piece leaves the queue, before it is contracted; it may be empty.
+  // A piece as it left the queue, before it was contracted; it may be empty. Its report
+  // comes just before that of the piece it contracted to, if that was kept.
   virtual void piece_taken(const box& /*piece*/) {}
   // A contracted piece that the budget no longer lets split, kept for the hull.
   virtual void piece_kept(const box& /*piece*/) {}
@@ -32,34 +32,57 @@ inline paving_view& no_paving_view() {
 // The fixpoint loop ends once a contraction moves no bound by this much.
 inline constexpr double sivia_fixpoint_tolerance = 0.05;
 
-// Contractor is anything with contract(box&) that narrows a box in place.
+// Contracts a box until a contraction moves no bound by the tolerance, or empties it.
 template <class Contractor>
-box Sivia(const Contractor& observer, const box& start, int budget,
-          paving_view& view = no_paving_view()) {
-  std::list<box> queue{start};
-  std::vector<box> kept;
+void contract_to_fixpoint(const Contractor& contractor, box& current) {
+  box before;
+  do {
+    before = current;
+    contractor.contract(current);
+  } while (!current.is_empty() && Distance(before, current) >= sivia_fixpoint_tolerance);
+}
+
+// The threads a paving asked for `requested` threads uses: 0 takes the cores this process
+// may run on, at most paving_threads_cap, since a level seldom holds enough pieces for more.
+int paving_threads(int requested);
+inline constexpr int paving_threads_cap = 8;
+
+// Contractor is anything with contract(box&) that narrows a box in place. With more than
+// one thread, the pieces of each level are contracted at once on several threads, so
+// contract must then be safe to call concurrently on different boxes. Every decision that
+// depends on order (split or keep, the count of splits, the reports, the order of the kept
+// pieces) is taken afterwards in queue order on the calling thread, so the result and the
+// reports are the same for every thread count.
+template <class Contractor>
+box Sivia(const Contractor& contractor, const box& start, int budget,
+          paving_view& view = no_paving_view(), int threads = 1) {
+  // Breadth first: a level's pieces all leave the queue before the first of their halves.
+  std::vector<box> level{start}, contracted, next, kept;
   int splits = 0;
   view.started(start);
-  while (!queue.empty()) {
-    box current = queue.front();
-    view.piece_taken(current);
-    queue.pop_front();
-    box before;
-    do {
-      before = current;
-      observer.contract(current);
-    } while (!current.is_empty() && Distance(before, current) >= sivia_fixpoint_tolerance);
-    if (current.is_empty()) continue;
-    if (splits > budget) {
-      view.piece_kept(current);
-      kept.push_back(current);
-    } else {
-      box lower, upper;
-      current.bisect(lower, upper);
-      ++splits;
-      queue.push_back(lower);
-      queue.push_back(upper);
+  while (!level.empty()) {
+    contracted = level;
+    const int count = static_cast<int>(contracted.size());
+#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1 && count > 1)
+    for (int k = 0; k < count; ++k) contract_to_fixpoint(contractor, contracted[k]);
+
+    next.clear();
+    for (int k = 0; k < count; ++k) {
+      view.piece_taken(level[k]);
+      const box& current = contracted[k];
+      if (current.is_empty()) continue;
+      if (splits > budget) {
+        view.piece_kept(current);
+        kept.push_back(current);
+      } else {
+        box lower, upper;
+        current.bisect(lower, upper);
+        ++splits;
+        next.push_back(lower);
+        next.push_back(upper);
+      }
     }
+    level.swap(next);
   }
   box result = Hull(kept);
   view.result(result);

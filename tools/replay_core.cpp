@@ -1,6 +1,8 @@
-// tavorin_replay_core [MISSION_FOLDER [OUTPUT_FOLDER]]: the mission driver alone, with no
-// panes to draw into; writes info.txt and prints the sample and step counts and whether the
+// tavorin_replay_core [MISSION_FOLDER [OUTPUT_FOLDER [THREADS]]]: the mission driver alone,
+// with no panes to draw into, its pavings on THREADS threads (default 1, 0 for the cores
+// available); writes info.txt and prints the sample and step counts and whether the
 // estimate was lost.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path input = argc > 1 ? argv[1] : ".";
   const std::filesystem::path output = argc > 2 ? argv[2] : ".";
   mission m;
+  m.threads = argc > 3 ? std::atoi(argv[3]) : 1;
   quiet_status status;
   try {
     staged_output staged(output);

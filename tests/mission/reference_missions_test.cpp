@@ -1,33 +1,39 @@
 // The logs of the reference missions were written by an independent implementation; a
-// replay must reproduce them byte for byte.
+// replay must reproduce them byte for byte, whatever number of threads shares its pavings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "mission/mission.h"
 #include "support/files.h"
 #include "support/statuses.h"
 
 namespace {
-class ReferenceMission : public ::testing::TestWithParam<const char*> {};
+class ReferenceMission : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
 
 TEST_P(ReferenceMission, ReplayWritesTheSameLogByteForByte) {
+  const auto [name, threads] = GetParam();
   mission m;
+  m.threads = threads;
   silent_status status;
   std::ostringstream log;
-  const run_summary summary = GO(m, reference_mission(GetParam()), log, status);
+  const run_summary summary = GO(m, reference_mission(name), log, status);
   EXPECT_FALSE(summary.lost);
-  const std::string expected = read_file(reference_mission(GetParam()) / "info.txt");
+  EXPECT_EQ(m.obs.threads, threads);
+  const std::string expected = read_file(reference_mission(name) / "info.txt");
   ASSERT_FALSE(expected.empty());
-  EXPECT_TRUE(log.str() == expected) << "the log differs from the reference log of " << GetParam();
+  EXPECT_TRUE(log.str() == expected) << "the log differs from the reference log of " << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, ReferenceMission, ::testing::Values("tiny-1", "pool-1"),
+INSTANTIATE_TEST_SUITE_P(Missions, ReferenceMission,
+                         ::testing::Combine(::testing::Values("tiny-1", "pool-1"),
+                                            ::testing::Values(1, 2, 4)),
                          [](const auto& info) {
-                           std::string n = info.param;
+                           std::string n = std::get<0>(info.param);
                            std::replace(n.begin(), n.end(), '-', '_');
-                           return n;
+                           return n + "_" + std::to_string(std::get<1>(info.param)) + "_threads";
                          });
 }  // namespace

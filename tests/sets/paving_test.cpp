@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "interval/contractors.h"
+#include "interval/functions.h"
 #include "support/boxes.h"
 #include "support/recording_paving_view.h"
 
@@ -14,18 +16,28 @@ namespace {
 
 const box start = pose_box({0, 8}, {0, 4}, {-1, 1});
 
-// Each contraction with the number of reports the view had heard by then, to check that a
-// piece is reported before it is contracted.
+// Each box a contractor was given.
 struct contraction {
   box given;
-  std::size_t reports_before;
 };
 
-// Records every box it is given and changes nothing.
+// Records every box it is given and changes nothing; on one thread only.
 struct identity_contractor {
   std::vector<contraction>* seen;
   const recording_paving_view* view;
-  void contract(box& X) const { seen->push_back({X, view->reports.size()}); }
+  void contract(box& X) const { seen->push_back({X}); }
+};
+
+// Keeps the points of the plane whose squared distance to the origin lies in [1, 1.2], by
+// the contractors of x^2 + y^2 = r2; safe to call from several threads.
+struct ring_contractor {
+  void contract(box& X) const {
+    interval sx = Sqr(X[1]), sy = Sqr(X[2]);
+    interval r2(1, 1.2);
+    Cadd(r2, sx, sy, -1);
+    Csqr(sx, X[1], -1);
+    Csqr(sy, X[2], -1);
+  }
 };
 
 // Empties every box whose x starts at or beyond a threshold.
@@ -150,18 +162,40 @@ TEST(Sivia, SplitsBreadthFirstAndKeepsPiecesInQueueOrder) {
                         {"taken", lower_upper},
                         {"kept", lower_upper},
                         {"result", start}});
-  // A contractor that changes nothing is called once per piece, each time just after the
-  // piece was reported as taken.
+  // A contractor that changes nothing is called once per piece, in queue order.
   const std::vector<box> order = {start, lower, upper, lower_lower, lower_upper};
   ASSERT_EQ(seen.size(), order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     SCOPED_TRACE("contraction " + std::to_string(i));
     EXPECT_SAME_BOX(seen[i].given, order[i]);
-    ASSERT_GE(seen[i].reports_before, 1u);
-    const paving_report& last = view.reports[seen[i].reports_before - 1];
-    EXPECT_EQ(last.kind, "taken");
-    EXPECT_SAME_BOX(last.piece, order[i]);
   }
+}
+
+// Shared over threads, the paving reports the same pieces in the same order and gives the
+// same hull as on one.
+TEST(Sivia, EveryThreadCountGivesTheSameReportsAndResult) {
+  const box plane = make_box({{-2, 2}, {-2, 2}});
+  recording_paving_view alone;
+  const box expected = Sivia(ring_contractor{}, plane, 200, alone, 1);
+  ASSERT_GT(alone.count("kept"), 100);
+  for (int threads : {2, 3, 4, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    recording_paving_view shared;
+    EXPECT_SAME_BOX(Sivia(ring_contractor{}, plane, 200, shared, threads), expected);
+    ASSERT_EQ(shared.reports.size(), alone.reports.size());
+    for (std::size_t i = 0; i < alone.reports.size(); ++i) {
+      ASSERT_EQ(shared.reports[i].kind, alone.reports[i].kind) << "report " << i;
+      ASSERT_TRUE(same_box("", "", shared.reports[i].piece, alone.reports[i].piece))
+          << "report " << i;
+    }
+  }
+}
+
+TEST(PavingThreads, ZeroTakesTheCoresUpToTheCapAndACountStands) {
+  EXPECT_GE(paving_threads(0), 1);
+  EXPECT_LE(paving_threads(0), paving_threads_cap);
+  EXPECT_EQ(paving_threads(1), 1);
+  EXPECT_EQ(paving_threads(4), 4);
 }
 
 TEST(Sivia, ABudgetOfBSplitsBPlusOneTimes) {
