@@ -1,7 +1,9 @@
 #include "interval/contractors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "interval/functions.h"
@@ -173,6 +175,14 @@ void Csin(interval& y, interval& x, int dir) {
   }
   const double upper = In(std::sin(x.sup), e) ? x.sup : last_crossing_before(x.sup, alpha, beta);
   x = Inter(x, interval(lower, upper));
+}
+
+bool Csin_keeps(const interval& y, const interval& sine_of_x, const interval& x) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  constexpr double reach = 1e6;
+  return !x.isempty && !y.isempty && !sine_of_x.isempty && bits(y.inf) == bits(sine_of_x.inf) &&
+         bits(y.sup) == bits(sine_of_x.sup) && std::fabs(x.inf) <= reach &&
+         std::fabs(x.sup) <= reach;
 }
 
 void Ccos(interval& y, interval& x, int dir) {

@@ -22,6 +22,11 @@ void Csqr(interval& y, interval& x, int dir);
 void Csin(interval& y, interval& x, int dir);
 // y = cos x
 void Ccos(interval& y, interval& x, int dir);
+// Whether the backward Csin(y, x, -1) is sure to leave x as it is, because y is, bit for
+// bit, sine_of_x = Sin(x): the sines of x's bounds then lie in y up to the error of
+// reducing x by whole turns, far inside the widening Csin allows. Holds for bounds within
+// 1e6 of 0, where that error stays below 1e-9; further out it answers false.
+bool Csin_keeps(const interval& y, const interval& sine_of_x, const interval& x);
 // z = c1 * y - c2 * x, the determinant of (c1, c2) and (x, y). Only the backward
 // direction narrows anything; forward leaves every argument as it is.
 void Cdet(interval& z, const double& c1, const double& c2, interval& x, interval& y, int dir);

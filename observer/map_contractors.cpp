@@ -52,6 +52,7 @@ void contract_to_union(interval& px, interval& py, std::size_t count, ContractOn
 void contract_range(interval& d, interval& x, interval& y, interval& phi, const observer_map& map) {
   interval s, c;
   SinCos(phi, s, c);
+  const interval sine_of_phi = s, cosine_of_phi = c;
   interval rx = c * d;
   interval ry = s * d;
   interval px = x + rx;
@@ -61,8 +62,16 @@ void contract_range(interval& d, interval& x, interval& y, interval& phi, const 
   Cadd(px, x, rx, -1);
   Cmul(ry, s, d, -1);
   Cmul(rx, c, d, -1);
-  Csin(s, phi, -1);
-  Ccos(c, phi, -1);
+  // Most often the map narrows neither the sine nor the cosine, and then phi keeps its
+  // bounds through both; only the shift of the cosine's angle and back can still round.
+  const bool sine_kept = Csin_keeps(s, sine_of_phi, phi);
+  if (!sine_kept) Csin(s, phi, -1);
+  const interval q = phi + interval(HALF_PI);
+  if (sine_kept && Csin_keeps(c, cosine_of_phi, q)) {
+    phi = Inter(phi, q - interval(HALF_PI));
+  } else {
+    Ccos(c, phi, -1);
+  }
 }
 
 void contract_to_map(interval& px, interval& py, const observer_map& map) {

@@ -338,6 +338,33 @@ TEST(Csin, StaysDefinedAtHugeAngles) {
 
 // The admissible sines are widened by 1e-5, so an angle whose sine is exactly a bound of y, or
 // all of a point y, survives the rounding of the crossings, with no tolerance at all.
+// Csin_keeps promises that the backward sine leaves an angle alone when y is its own sine:
+// checked on every kind of angle interval, out to the edge of the reach it claims, and it
+// must answer false past that reach, for another y and for empty operands.
+TEST(Csin, KeepsWhatCsinKeepsWhenYIsTheSineOfX) {
+  random_intervals gen;
+  int kept = 0;
+  for (int i = 0; i < 50000; ++i) {
+    interval x = gen.angles();
+    if (i % 4 == 0) {
+      const double shift = gen.uniform(-1e6, 1e6);
+      x = interval(std::clamp(x.inf + shift, -1e6, 1e6), std::clamp(x.sup + shift, -1e6, 1e6));
+    }
+    const interval sine = Sin(x);
+    if (!Csin_keeps(sine, sine, x)) continue;
+    ++kept;
+    interval y = sine, xs = x;
+    Csin(y, xs, -1);
+    ASSERT_TRUE(xs == x) << "x " << describe(x) << " became " << describe(xs);
+  }
+  EXPECT_GT(kept, 40000);
+  const interval x(0.3, 0.4), sine = Sin(x);
+  EXPECT_FALSE(Csin_keeps(Inflate(sine, -1e-3), sine, x));
+  EXPECT_FALSE(Csin_keeps(sine, sine, interval(1e6, 2e6)));
+  EXPECT_FALSE(Csin_keeps(sine, sine, empty));
+  EXPECT_FALSE(Csin_keeps(empty, empty, x));
+}
+
 TEST(Csin, KeepsAnglesWhoseSineIsABoundOfY) {
   random_intervals gen;
   for (int i = 0; i < 20000; ++i) {
