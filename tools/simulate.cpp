@@ -1,15 +1,28 @@
 // tavorin-simulate: writes a simulated mission (observer.txt, data.txt and truth.txt)
-// for a named scenario and a seed. Exits with 1 when it cannot.
+// for a named scenario and a seed, with the scenario's settings overridden by --set.
+// Exits with 1 when it cannot.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "observer/setting_assignment.h"
 #include "tools/mission_files.h"
 #include "tools/scenario.h"
 #include "tools/simulation.h"
+
+namespace {
+// The limits read_observer_file puts on the window, so that the mission written reads back.
+void check_settings(const observer_settings& o) {
+  if (o.window_size < 1) throw std::invalid_argument("window_size must be at least 1");
+  if (o.outlier_count < 0 || o.outlier_count > o.window_size - 1)
+    throw std::invalid_argument("outlier_count must lie between 0 and window_size - 1 = " +
+                                std::to_string(o.window_size - 1));
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Writes a simulated mission with its true trajectory."};
@@ -25,11 +38,17 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 0;
   std::string out;
   int samples = 0;
+  std::vector<std::string> assignments;
   app.add_option("--scenario", name, "scenario name")->required()->check(CLI::IsMember(names));
   app.add_option("--seed", seed, "seed of the random generator")->required();
   app.add_option("--out", out, "folder that receives the three files")->required();
   app.add_option("--samples", samples, "number of samples (default: about 60 time units)")
       ->check(CLI::PositiveNumber);
+  app.add_option("--set", assignments,
+                 "override one of the scenario's settings, NAME=VALUE with the names of "
+                 "observer.txt (repeatable; the vehicle holds still for window_size samples)")
+      ->allow_extra_args(false)
+      ->type_name("NAME=VALUE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -37,7 +56,9 @@ int main(int argc, char** argv) {
   }
 
   try {
-    const scenario& s = find_scenario(name);
+    scenario s = find_scenario(name);
+    for (const std::string& a : assignments) assign_setting(s.settings, a);
+    check_settings(s.settings);
     const simulated_mission m = simulate(s, seed, samples);
     write_mission(out, s, seed, m);
     // The replay logs every sample but the last ten.
