@@ -47,32 +47,9 @@ interval Sqrt(const interval& x) {
   return interval(0, std::sqrt(x.sup));
 }
 
-namespace {
-struct sin_entry {
-  std::uint64_t bits;
-  double value;
-  bool used;
-};
-constexpr int sin_slots_log2 = 12;
-thread_local sin_entry sin_table[1 << sin_slots_log2];
-
-// std::sin, remembered per thread by the bits of its argument.
-double remembered_sin(double v) {
-  const std::uint64_t a = std::bit_cast<std::uint64_t>(v);
-  const std::uint64_t mixed = a * 0x9E3779B97F4A7C15ull;
-  sin_entry& e = sin_table[(mixed ^ (mixed >> 31)) >> (64 - sin_slots_log2)];
-  if (!e.used || e.bits != a) {
-    e.bits = a;
-    e.used = true;
-    e.value = std::sin(v);
-  }
-  return e.value;
-}
-}  // namespace
-
 interval Sin(const interval& x) {
   if (x.isempty) return interval();
-  if (!(x.inf < x.sup) && !(x.inf > x.sup)) return interval(remembered_sin(x.inf));
+  if (!(x.inf < x.sup) && !(x.inf > x.sup)) return interval(std::sin(x.inf));
   if (Width(x) > TWO_PI) return interval(-1, 1);
   const interval r = Modulo(x, TWO_PI);
   // r.inf < 2 pi and the width is at most 2 pi, so only these four extrema can fall inside.
@@ -82,8 +59,8 @@ interval Sin(const interval& x) {
       (r.inf < HALF_PI && HALF_PI < r.sup) || (r.inf < FIVE_HALF_PI && FIVE_HALF_PI < r.sup);
   // The sines of the bounds matter only for an end that no extremum decides.
   if (holds_minimum && holds_maximum) return interval(-1, 1);
-  const double s1 = remembered_sin(r.inf);
-  const double s2 = remembered_sin(r.sup);
+  const double s1 = std::sin(r.inf);
+  const double s2 = std::sin(r.sup);
   const double lo = holds_minimum ? -1 : (s1 < s2 ? s1 : s2);
   const double hi = holds_maximum ? 1 : (s1 > s2 ? s1 : s2);
   return Inter(interval(-1, 1), interval(lo, hi));

@@ -99,6 +99,12 @@ void contract_to_circles(interval& px, interval& py, const observer_map& map) {
 void contract_on_segment(interval& x, interval& y, double x1, double y1, double x2, double y2) {
   x = Inter(x, Hull(interval(x1), interval(x2)));
   y = Inter(y, Hull(interval(y1), interval(y2)));
+  // Outside the segment's bounding box every step below gives the empty interval.
+  if (x.isempty || y.isempty) {
+    x = interval();
+    y = interval();
+    return;
+  }
   interval ax = interval(x1) - x;
   interval ay = interval(y1) - y;
   const double dx = x2 - x1;

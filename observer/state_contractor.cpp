@@ -50,6 +50,8 @@ bool same_bits(const pose& a, const pose& b) {
 struct contract_storage {
   std::vector<box> carried_back;
   std::vector<box> narrowed;
+  // The window's motion, in arrays: the sweeps read it over and over.
+  std::vector<double> turn_rate, speed, dt;
   // The pose each forward step of the latest sweep that took it started from, and that
   // sweep; -1 before any sweep has taken it.
   std::vector<pose> step_start;
@@ -64,13 +66,20 @@ void observer::contract(box& X) const {
   const observer_map& m = map;
   contract_storage& w = storage;
 
+  w.turn_rate.assign(window_turn_rate.begin(), window_turn_rate.end());
+  w.speed.assign(window_speed.begin(), window_speed.end());
+  w.dt.assign(window_dt.begin(), window_dt.end());
+  const double* turn_rate = w.turn_rate.data();
+  const double* speed = w.speed.data();
+  const double* dt = w.dt.data();
+
   // The candidate carried back to the time of every window sample.
   std::vector<box>& B = w.carried_back;
   B.assign(static_cast<std::size_t>(N), box(3));
   B[N - 1] = X;
   for (int k = N - 2; k >= 0; --k) {
-    predict_backward(B[k + 1][1], B[k + 1][2], B[k + 1][3], window_turn_rate[k], window_speed[k],
-                     window_dt[k], B[k][1], B[k][2], B[k][3]);
+    predict_backward(B[k + 1][1], B[k + 1][2], B[k + 1][3], turn_rate[k], speed[k], dt[k], B[k][1],
+                     B[k][2], B[k][3]);
   }
 
   // Each reading narrows its own carried-back box, which is then carried forward again;
@@ -98,8 +107,7 @@ void observer::contract(box& X) const {
       w.step_start[n] = p;
       w.step_sweep[n] = i;
       interval x2, y2, theta2;
-      predict_forward(p.x, p.y, p.theta, window_turn_rate[n], window_speed[n], window_dt[n], x2, y2,
-                      theta2);
+      predict_forward(p.x, p.y, p.theta, turn_rate[n], speed[n], dt[n], x2, y2, theta2);
       p.x = Inter(x2, B[n + 1][1]);
       p.y = Inter(y2, B[n + 1][2]);
       p.theta = Inter(theta2, B[n + 1][3]);
