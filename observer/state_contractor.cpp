@@ -75,7 +75,8 @@ void observer::contract(box& X) const {
 
   // The candidate carried back to the time of every window sample.
   std::vector<box>& B = w.carried_back;
-  B.assign(static_cast<std::size_t>(N), box(3));
+  // Every entry is written below, so only the count needs setting.
+  B.resize(static_cast<std::size_t>(N), box(3));
   B[N - 1] = X;
   for (int k = N - 2; k >= 0; --k) {
     predict_backward(B[k + 1][1], B[k + 1][2], B[k + 1][3], turn_rate[k], speed[k], dt[k], B[k][1],
@@ -87,7 +88,7 @@ void observer::contract(box& X) const {
   // the very pose an earlier sweep started that step from goes on as that one did, so it
   // takes the earlier sweep's end.
   std::vector<box>& R = w.narrowed;
-  R.assign(static_cast<std::size_t>(N), X);
+  R.resize(static_cast<std::size_t>(N), X);
   w.step_start.resize(static_cast<std::size_t>(N));
   w.step_sweep.assign(static_cast<std::size_t>(N), -1);
   for (int i = 0; i < N; ++i) {
