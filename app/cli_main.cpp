@@ -1,5 +1,8 @@
 // The command line: replays one mission folder without a window and writes the log, the
-// nine pictures and optionally their PNG copies and a table of the estimates. Exit code 0
+// nine pictures and optionally their PNG copies and a table of the estimates. The pictures
+// are painted without Qt unless a pane shows an ellipse with a wide pen or PNG copies are
+// asked for; the raster module (app/raster_module.h) is then loaded, on a thread of its own
+// while the mission runs. A run with --no-draw draws nothing and never loads it. Exit code 0
 // when the run ends (also when the estimate is lost), 2 on bad input, unwritable output
 // or a bad command line, 1 on anything unforeseen.
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "app/headless_run.h"
+#include "app/raster_module.h"
 #include "mission/status_text.h"
 
 namespace fs = std::filesystem;
@@ -126,7 +130,8 @@ void print_summary(const run_summary& s, double seconds) {
 int main(int argc, char** argv) {
   CLI::App app{"Replays a recorded mission and localises the vehicle along it.", "tavorin"};
   std::string mission, output, csv;
-  bool png = false, quiet = false;
+  bool png = false, quiet = false, no_draw = false;
+  int threads = 0;
   app.add_option("MISSION_FOLDER", mission,
                  "folder holding observer.txt and data.txt (default: the working directory; "
                  "the bundled example when that holds neither)")
@@ -136,7 +141,15 @@ int main(int argc, char** argv) {
                  "directory for the bundled example or a read-only mission folder; created when "
                  "missing)")
       ->type_name("DIR");
-  app.add_flag("--png", png, "also write PNG copies of the nine bitmaps");
+  CLI::Option* png_flag = app.add_flag("--png", png, "also write PNG copies of the nine bitmaps");
+  app.add_flag("--no-draw", no_draw,
+               "draw no panes and write no pictures: info.txt (and the table) alone")
+      ->excludes(png_flag);
+  app.add_option("--threads", threads,
+                 "threads for the estimator, 1 or more (default, or 0: the cores available); the "
+                 "log and the pictures are the same for every count")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--csv", csv, "write one row per logged estimate to this file")->type_name("FILE");
   app.add_flag("-q,--quiet", quiet, "no progress bar and no summary");
   app.set_version_flag("--version", std::string("tavorin ") + TAVORIN_VERSION);
@@ -154,8 +167,11 @@ int main(int argc, char** argv) {
     options.output_folder = output.empty() ? default_output(input, bundled) : fs::path(output);
     options.png = png;
     options.csv = csv;
+    options.draw = !no_draw;
+    options.threads = threads;
     const steady::time_point start = steady::now();
-    const run_summary summary = run_headless(options, progress);
+    raster_module_source qt_panes;
+    const run_summary summary = run_headless(options, progress, qt_panes);
     progress.finish();
     if (!quiet)
       print_summary(summary, std::chrono::duration<double>(steady::now() - start).count());

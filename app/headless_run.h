@@ -1,44 +1,57 @@
 // A mission replayed onto the nine panes and saved: the run, then the pictures beside the
-// log. The window replays onto the panes it shows, the command line onto off-screen panes
-// of the same sizes. A run that completes leaves info.txt, the nine bitmaps (and the
-// copies and table asked for) in place together; one that fails leaves the output as it
-// was, or, when moving the finished files in fails part-way, takes back those already
-// moved, so that the output never mixes two runs.
+// log. The window draws onto the panes it shows as the run goes; the command line records
+// the drawing and paints only what shows at the end into panes of the same sizes, or draws
+// nothing at all. A run that completes leaves info.txt, the nine bitmaps (and the copies
+// and table asked for) in place together; one that fails leaves the output as it was, or,
+// when moving the finished files in fails part-way, takes back those already moved, so
+// that the output never mixes two runs.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <memory>
 
-#include "app/qimage_canvas.h"
+#include "app/raster_pane.h"
 #include "mission/mission.h"
-
-// The nine panes in pane order, each of its pane's size and white until drawn on.
-using pane_set = std::array<std::unique_ptr<qimage_canvas>, pane_count>;
-
-pane_set make_panes();
-
-// Binds frames[i] to panes[i] with pane i's world ranges, horizontal range first, as
-// every run starts.
-void bind_frames(frame_set& frames, pane_set& panes);
 
 struct replay_options {
   std::filesystem::path input_folder = ".";   // observer.txt and data.txt
   std::filesystem::path output_folder = ".";  // info.txt and the pictures; made when missing
   bool png = false;                           // PNG copies of the nine bitmaps, same base names
   std::filesystem::path csv;                  // the table of estimates; empty for none
+  bool draw = true;                           // false: no panes and no pictures, the log alone
+  int threads = 0;                            // for the estimator; 0 takes the cores available
 };
 
 // The table's columns, one row per logged estimate; an empty coordinate has empty fields.
 inline constexpr const char* estimate_table_header =
     "sample,phase,time,x_inf,x_sup,y_inf,y_sup,heading_inf,heading_sup";
 
-// Binds m's frames to panes, runs the mission of options.input_folder on them and writes
-// info.txt, the bitmaps in save order, then the PNG copies, into options.output_folder,
-// and the table to options.csv. Throws input_error on bad input and std::runtime_error (a
-// std::filesystem::filesystem_error among them) when the output cannot be written.
-run_summary replay(const replay_options& options, mission& m, pane_set& panes,
+// The nine panes in pane order, each of its pane's size.
+using pane_refs = std::array<raster_pane*, pane_count>;
+
+// Runs the mission of options.input_folder drawing onto panes, with m's frames bound to
+// them, and writes info.txt, the bitmaps in save order, then the PNG copies, into
+// options.output_folder, and the table to options.csv; options.draw is not looked at.
+// Throws input_error on bad input and std::runtime_error (a std::filesystem::filesystem_error
+// among them) when the output cannot be written.
+run_summary replay(const replay_options& options, mission& m, const pane_refs& panes,
                    mission_status& status);
 
-// The same on fresh off-screen panes.
-run_summary run_headless(const replay_options& options, mission_status& status);
+// Where a run without a window gets the Qt panes for what its own raster cannot paint
+// (ellipses with a wide pen) and for PNG copies.
+class raster_source {
+ public:
+  virtual ~raster_source() = default;
+  // Panes are going to be wanted: a source that takes long to get ready may start now.
+  virtual void prepare() {}
+  // A fresh white pane of the given size; may be called from several threads at once.
+  virtual std::unique_ptr<raster_pane> make_pane(int width, int height) = 0;
+};
+
+// The same with the drawing recorded and, once the run is over, painted and saved: by
+// app/raster_canvas.h where it can, else, and for every pane when PNG copies are asked
+// for, on panes from qt_panes. With options.draw false, no pane is drawn or made and only
+// the log (and the table) is written.
+run_summary run_headless(const replay_options& options, mission_status& status,
+                         raster_source& qt_panes);

@@ -103,7 +103,7 @@ void TForm1::Button1Click() {
     replay_options options;
     options.input_folder = folder_;
     options.output_folder = folder_;
-    replay(options, mission_, panes_, status);
+    replay(options, mission_, refs_of(panes_), status);
   } catch (const std::exception& e) {
     show_error(e.what());
   }

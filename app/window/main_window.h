@@ -10,7 +10,7 @@
 #include <array>
 #include <filesystem>
 
-#include "app/headless_run.h"
+#include "app/qimage_panes.h"
 #include "app/window/pane_widget.h"
 #include "mission/mission.h"
 

@@ -9,6 +9,7 @@
 
 #include "mission_copy.h"
 #include "plot/frames.h"
+#include "support/golden_outputs.h"
 
 namespace {
 // A path as one shell word.
@@ -24,16 +25,18 @@ struct cli_result {
   std::string out, err;
 };
 
-// Runs the binary in folder cwd with no display and no Qt platform set, stdin closed;
-// with on_terminal, under a pseudo-terminal so that stderr is a terminal.
-cli_result run_cli(const fs::path& cwd, const std::string& args, bool on_terminal = false) {
+// Runs the binary in folder cwd with no display and no Qt platform set, stdin closed, and
+// the environment settings given ("NAME=value ..."); with on_terminal, under a
+// pseudo-terminal so that stderr is a terminal.
+cli_result run_cli(const fs::path& cwd, const std::string& args, bool on_terminal = false,
+                   const std::string& settings = "") {
   temp_folder io("-io");
   const std::string command = std::string("'") + TAVORIN_CLI + "' " + args;
   const std::string run = on_terminal ? "script -qec \"" + command + "\" /dev/null"
                                       : command + " 2>'" + (io / "err").string() + "'";
   const std::string shell = "cd '" + cwd.string() +
-                            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + run +
-                            " >'" + (io / "out").string() + "' </dev/null";
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                            settings + " " + run + " >'" + (io / "out").string() + "' </dev/null";
   const int status = std::system(shell.c_str());
   cli_result r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -70,6 +73,38 @@ TEST_F(Cli, AGoodMissionExitsZeroWithTheFilesAndOneSummaryLine) {
   const long rows = static_cast<long>(std::count(table.begin(), table.end(), '\n')) - 1;
   EXPECT_EQ(rows, estimate_lines(read_file(out / "info.txt")));
   EXPECT_EQ(names_in(cwd.path()), (std::set<std::string>{"out", "estimates.csv"}));
+}
+
+// The libraries the dynamic loader reports opening.
+bool loaded_qt(const std::string& loader_report) {
+  return loader_report.find("libQt6Gui") != std::string::npos;
+}
+
+TEST_F(Cli, WithoutDrawingWritesTheLogAloneAndNeverLoadsQt) {
+  const fs::path out = cwd / "out";
+  const cli_result r =
+      run_cli(cwd.path(),
+              quoted(reference_mission("tiny-1")) + " -q --no-draw --threads 3 -o " + quoted(out),
+              false, "LD_DEBUG=files");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(names_in(out), std::set<std::string>{"info.txt"});
+  EXPECT_EQ(read_file(out / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
+  EXPECT_FALSE(loaded_qt(r.err));
+}
+
+// The pictures through the raster module the binary loads: Qt only for a map with circles.
+TEST_F(Cli, WritesTheKeptOutputsAndLoadsQtOnlyForWidePens) {
+  for (const golden_mission& g : golden_missions) {
+    const std::string name = g.name;
+    if (name != "pillars" && name != "pool-1") continue;
+    SCOPED_TRACE(name);
+    const fs::path out = cwd / name;
+    const cli_result r = run_cli(cwd.path(), quoted(golden_input(g)) + " -q -o " + quoted(out),
+                                 false, "LD_DEBUG=files");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(matches_golden(out, g));
+    EXPECT_EQ(loaded_qt(r.err), name == "pillars");
+  }
 }
 
 TEST_F(Cli, ReadsAndWritesTheWorkingDirectoryByDefault) {
@@ -179,6 +214,11 @@ TEST_F(Cli, CommandLineErrorsExitTwoAndHelpAndVersionZero) {
   const cli_case cases[] = {
       {"--version", 0, "tavorin " TAVORIN_VERSION},
       {"--help", 0, "--csv"},
+      {"--help", 0, "--no-draw"},
+      {"--help", 0, "--threads"},
+      {"--threads -1", 2, "--threads"},
+      {"--threads many", 2, "--threads"},
+      {"--no-draw --png", 2, "--png"},
       {"--bogus", 2, "--bogus"},
       {"one two", 2, "two"},
       {"--csv", 2, "--csv"},

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/headless_run.h"
+#include "app/qimage_panes.h"
 #include "support/statuses.h"
 #include "support/temp_folder.h"
 
@@ -17,7 +17,8 @@ TEST_P(GoldenOutputs, LogAndBitmapsAreTheKeptOnes) {
   options.input_folder = golden_input(GetParam());
   options.output_folder = out.path();
   silent_status status;
-  run_headless(options, status);
+  qimage_source qt_panes;
+  run_headless(options, status, qt_panes);
   EXPECT_TRUE(matches_golden(out.path(), GetParam()));
 }
 

@@ -1,7 +1,5 @@
 // A mission replayed on off-screen panes: the files it leaves, what an independent image
 // reader finds in them, the table of estimates, and what a failed run leaves behind.
-#include "app/headless_run.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/qimage_canvas.h"
+#include "app/qimage_panes.h"
 #include "mission_copy.h"
 #include "observer/data_file.h"
 #include "support/statuses.h"
@@ -33,6 +33,16 @@ std::vector<std::string> split(const std::string& line, char separator) {
   return fields;
 }
 
+// A source of Qt panes for runs that must never need one.
+class no_qt_panes : public raster_source {
+ public:
+  void prepare() override { ADD_FAILURE() << "Qt panes were asked for"; }
+  std::unique_ptr<raster_pane> make_pane(int width, int height) override {
+    ADD_FAILURE() << "a Qt pane was made";
+    return std::make_unique<qimage_canvas>(width, height);
+  }
+};
+
 class HeadlessRun : public ::testing::Test {
  protected:
   replay_options options_for(const fs::path& input) {
@@ -45,12 +55,13 @@ class HeadlessRun : public ::testing::Test {
   temp_folder in{"-in"};
   temp_folder out{"-out"};
   recording_status status;
+  qimage_source qt_panes;
 };
 
 TEST_F(HeadlessRun, WritesTheLogAndNineBitmapsOfThePaneSizes) {
   replay_options o = options_for(reference_mission("tiny-1"));
   o.png = true;
-  const run_summary summary = run_headless(o, status);
+  const run_summary summary = run_headless(o, status, qt_panes);
 
   EXPECT_EQ(summary.static_steps + summary.dynamic_steps, static_cast<int>(status.steps.size()));
   EXPECT_EQ(read_file(out / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
@@ -75,10 +86,37 @@ TEST_F(HeadlessRun, WritesTheLogAndNineBitmapsOfThePaneSizes) {
   }
 }
 
+TEST_F(HeadlessRun, WithoutDrawingWritesTheLogAndTableAlone) {
+  write_file(out / "Rsivia.bmp", "earlier picture");
+  replay_options o = options_for(reference_mission("tiny-1"));
+  o.csv = out / "drawn.csv";
+  o.output_folder = out / "drawn";
+  run_headless(o, status, qt_panes);
+
+  o.draw = false;
+  o.csv = out / "estimates.csv";
+  o.output_folder = out.path();
+  no_qt_panes none;
+  const run_summary summary = run_headless(o, status, none);
+  EXPECT_EQ(summary.dynamic_steps, 12);
+  EXPECT_EQ(names_in(out.path()), (std::set<std::string>{"info.txt", "estimates.csv", "Rsivia.bmp",
+                                                         "drawn", "drawn.csv"}));
+  EXPECT_EQ(read_file(out / "Rsivia.bmp"), "earlier picture");
+  EXPECT_EQ(read_file(out / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
+  EXPECT_EQ(read_file(out / "estimates.csv"), read_file(out / "drawn.csv"));
+}
+
+TEST_F(HeadlessRun, NeedsNoQtUnlessAPaneShowsAWidePenEllipse) {
+  // No circle on the map of pool-1: every pane is painted without Qt.
+  no_qt_panes none;
+  run_headless(options_for(reference_mission("pool-1")), status, none);
+  EXPECT_EQ(names_in(out.path()).size(), 1u + pane_layouts.size());
+}
+
 TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
   replay_options o = options_for(reference_mission("tiny-1"));
   o.csv = out / "estimates.csv";
-  run_headless(o, status);
+  run_headless(o, status, qt_panes);
 
   std::istringstream table(read_file(o.csv));
   std::string line;
@@ -111,7 +149,7 @@ TEST_F(HeadlessRun, AnEmptyCoordinateLeavesItsFieldsEmpty) {
   copy_mission("tiny-1", in.path(), 7, "2 3 % heading_min heading_max");
   replay_options o = options_for(in.path());
   o.csv = out / "estimates.csv";
-  run_headless(o, status);
+  run_headless(o, status, qt_panes);
 
   std::istringstream log(read_file(out / "info.txt"));
   std::string line;
@@ -149,7 +187,7 @@ TEST_F(HeadlessRun, BadInputLeavesTheOutputFolderAsItWas) {
   o.csv = out / "estimates.csv";
   o.png = true;
   try {
-    run_headless(o, status);
+    run_headless(o, status, qt_panes);
     FAIL() << "an initial box of three numbers was accepted";
   } catch (const input_error& e) {
     EXPECT_EQ(e.file(), in / "observer.txt");
@@ -165,7 +203,7 @@ TEST_F(HeadlessRun, AFailedMoveTakesBackWhatTheRunHadMoved) {
   fs::create_directories(out / "Rd.bmp" / "inside");
   replay_options o = options_for(reference_mission("tiny-1"));
   o.csv = out / "estimates.csv";
-  EXPECT_THROW(run_headless(o, status), std::runtime_error);
+  EXPECT_THROW(run_headless(o, status, qt_panes), std::runtime_error);
   // The table, Rsivia.bmp, Rchenille.bmp and Rdiagramme.bmp had been moved in: all gone,
   // and the earlier log is still there.
   EXPECT_EQ(names_in(out.path()), (std::set<std::string>{"info.txt", "Rd.bmp"}));
@@ -175,13 +213,13 @@ TEST_F(HeadlessRun, AFailedMoveTakesBackWhatTheRunHadMoved) {
 TEST_F(HeadlessRun, CreatesAMissingOutputFolderAndTakesItBackOnFailure) {
   replay_options o = options_for(reference_mission("tiny-1"));
   o.output_folder = out / "new";
-  run_headless(o, status);
+  run_headless(o, status, qt_panes);
   EXPECT_TRUE(fs::exists(out / "new" / "info.txt"));
 
   copy_mission("tiny-1", in.path(), 1, "none % window_size");
   o.input_folder = in.path();
   o.output_folder = out / "newer";
-  EXPECT_THROW(run_headless(o, status), input_error);
+  EXPECT_THROW(run_headless(o, status, qt_panes), input_error);
   EXPECT_FALSE(fs::exists(out / "newer"));
 }
 }  // namespace
