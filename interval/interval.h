@@ -53,24 +53,26 @@ inline bool In(double v, const interval& x);
 std::ostream& operator<<(std::ostream& os, const interval& x);
 
 // The operations below are a few comparisons and one or two roundings each, called in every
-// contractor; they are defined here so that they inline into their callers.
+// contractor; they are defined here so that they inline into their callers, and the
+// smallest are inlined always, whatever the optimiser makes of the program around them.
+#define TAVORIN_INLINE [[gnu::always_inline]] inline
 
-inline interval operator+(const interval& x, const interval& y) {
+TAVORIN_INLINE interval operator+(const interval& x, const interval& y) {
   if (x.isempty || y.isempty) return interval();
   return interval(x.inf + y.inf, x.sup + y.sup);
 }
 
-inline interval operator-(const interval& x) {
+TAVORIN_INLINE interval operator-(const interval& x) {
   if (x.isempty) return interval();
   return interval(-x.sup, -x.inf);
 }
 
-inline interval operator-(const interval& x, const interval& y) {
+TAVORIN_INLINE interval operator-(const interval& x, const interval& y) {
   if (x.isempty || y.isempty) return interval();
   return x + (-y);
 }
 
-inline interval operator*(double c, const interval& x) {
+TAVORIN_INLINE interval operator*(double c, const interval& x) {
   if (x.isempty) return interval();
   return interval(c * x.inf, c * x.sup);
 }
@@ -113,13 +115,13 @@ inline interval operator/(const interval& x, const interval& y) {
   return interval(c / d, a / d);
 }
 
-inline double Width(const interval& x) { return x.isempty ? -1 : x.sup - x.inf; }
+TAVORIN_INLINE double Width(const interval& x) { return x.isempty ? -1 : x.sup - x.inf; }
 
-inline double Center(const interval& x) {
+TAVORIN_INLINE double Center(const interval& x) {
   return x.isempty ? std::numeric_limits<double>::infinity() : (x.sup + x.inf) * 0.5;
 }
 
-inline interval Inter(const interval& x, const interval& y) {
+TAVORIN_INLINE interval Inter(const interval& x, const interval& y) {
   if (x.isempty || y.isempty || x.inf > y.sup || y.inf > x.sup) return interval();
   interval r;
   r.inf = std::max(x.inf, y.inf);
@@ -128,7 +130,7 @@ inline interval Inter(const interval& x, const interval& y) {
   return r;
 }
 
-inline interval Hull(const interval& x, const interval& y) {
+TAVORIN_INLINE interval Hull(const interval& x, const interval& y) {
   if (x.isempty) return y;
   if (y.isempty) return x;
   interval r;

@@ -1,4 +1,5 @@
-// Paving by bisection: contracts a box until the contraction stalls, splits what is
+// Paving by bisection: contracts a box until the contraction stalls (or a cap on its
+// rounds is reached), splits what is
 // left breadth first within a budget of splits, and returns the hull of the surviving
 // pieces (dimension 0 when none survives). A view hears every piece as it leaves the
 // queue, every piece kept, and the result.
@@ -31,15 +32,22 @@ inline paving_view& no_paving_view() {
 
 // The fixpoint loop ends once a contraction moves no bound by this much.
 inline constexpr double sivia_fixpoint_tolerance = 0.05;
+// ... or after this many contractions. A piece of a mission stalls within a few (at most 6
+// over the examples, the reference missions and some thousand simulated ones); a very wide
+// box narrowed a little at every round would otherwise keep the loop going for hours.
+inline constexpr int sivia_fixpoint_rounds = 100;
 
-// Contracts a box until a contraction moves no bound by the tolerance, or empties it.
+// Contracts a box until a contraction moves no bound by the tolerance, empties it, or the
+// rounds run out; what is left is then split or kept as a stalled piece would be.
 template <class Contractor>
 void contract_to_fixpoint(const Contractor& contractor, box& current) {
   box before;
+  int rounds = 0;
   do {
     before = current;
     contractor.contract(current);
-  } while (!current.is_empty() && Distance(before, current) >= sivia_fixpoint_tolerance);
+  } while (++rounds < sivia_fixpoint_rounds && !current.is_empty() &&
+           Distance(before, current) >= sivia_fixpoint_tolerance);
 }
 
 // The threads a paving asked for `requested` threads uses: 0 takes the cores this process
@@ -63,8 +71,13 @@ box Sivia(const Contractor& contractor, const box& start, int budget,
   while (!level.empty()) {
     contracted = level;
     const int count = static_cast<int>(contracted.size());
-#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1 && count > 1)
-    for (int k = 0; k < count; ++k) contract_to_fixpoint(contractor, contracted[k]);
+    if (threads > 1 && count > 1) {
+#pragma omp parallel for num_threads(threads) schedule(static)
+      for (int k = 0; k < count; ++k) contract_to_fixpoint(contractor, contracted[k]);
+    } else {
+      // Even a region that runs on one thread costs the runtime a lock.
+      for (int k = 0; k < count; ++k) contract_to_fixpoint(contractor, contracted[k]);
+    }
 
     next.clear();
     for (int k = 0; k < count; ++k) {
