@@ -57,7 +57,8 @@ class form_background : public QWidget {
 };
 }  // namespace
 
-TForm1::TForm1(std::filesystem::path folder) : folder_(std::move(folder)), panes_(make_panes()) {
+TForm1::TForm1(std::filesystem::path folder, int threads)
+    : folder_(std::move(folder)), threads_(threads), panes_(make_panes()) {
   setWindowTitle("Form1");
   resize(943, 546);
   move(243, 135);
@@ -103,6 +104,7 @@ void TForm1::Button1Click() {
     replay_options options;
     options.input_folder = folder_;
     options.output_folder = folder_;
+    options.threads = threads_;
     replay(options, mission_, refs_of(panes_), status);
   } catch (const std::exception& e) {
     show_error(e.what());

@@ -16,7 +16,8 @@
 
 class TForm1 : public QWidget {
  public:
-  explicit TForm1(std::filesystem::path folder);
+  // threads: for the estimator's pavings, 0 for the cores available.
+  explicit TForm1(std::filesystem::path folder, int threads = 0);
 
   // The start sequence: set up the frames, run the mission, save the nine panes.
   void Button1Click();
@@ -32,6 +33,7 @@ class TForm1 : public QWidget {
   void show_error(const std::string& what);
 
   std::filesystem::path folder_;
+  int threads_;
   pane_set panes_;
   mission mission_;
 };
