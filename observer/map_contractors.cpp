@@ -85,8 +85,16 @@ void contract_to_map(interval& px, interval& py, const observer_map& map) {
 
 void contract_to_segments(interval& px, interval& py, const observer_map& map) {
   contract_to_union(px, py, map.segment_x1.size(), [&](interval& x, interval& y, std::size_t i) {
-    contract_on_segment(x, y, map.segment_x1[i], map.segment_y1[i], map.segment_x2[i],
-                        map.segment_y2[i]);
+    const double x1 = map.segment_x1[i], y1 = map.segment_y1[i];
+    const double x2 = map.segment_x2[i], y2 = map.segment_y2[i];
+    // What contract_on_segment gives outside the segment's bounding box, without copying.
+    if (Inter(x, Hull(interval(x1), interval(x2))).isempty ||
+        Inter(y, Hull(interval(y1), interval(y2))).isempty) {
+      x = interval();
+      y = interval();
+      return;
+    }
+    contract_on_segment(x, y, x1, y1, x2, y2);
   });
 }
 
