@@ -74,7 +74,9 @@ void contract_range(interval& d, interval& x, interval& y, interval& phi, const 
   }
 }
 
-void contract_to_map(interval& px, interval& py, const observer_map& map) {
+// Kept out of line: inlined into the state contraction's loops it spills their registers,
+// which cost a sixth of a replay in the command line's binary.
+[[gnu::noinline]] void contract_to_map(interval& px, interval& py, const observer_map& map) {
   interval xs = px, ys = py;
   contract_to_segments(xs, ys, map);
   interval xc = px, yc = py;
