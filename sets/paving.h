@@ -1,8 +1,7 @@
 // Paving by bisection: contracts a box until the contraction stalls (or a cap on its
-// rounds is reached), splits what is
-// left breadth first within a budget of splits, and returns the hull of the surviving
-// pieces (dimension 0 when none survives). A view hears every piece as it leaves the
-// queue, every piece kept, and the result.
+// rounds is reached), splits what is left breadth first within a budget of splits, and
+// returns the hull of the surviving pieces (dimension 0 when none survives). A view hears
+// every piece as it leaves the queue, every piece kept, and the result.
 #pragma once
 
 #include <vector>
@@ -56,7 +55,8 @@ int paving_threads(int requested);
 inline constexpr int paving_threads_cap = 8;
 
 // Contractor is anything with contract(box&) that narrows a box in place. With more than
-// one thread, the pieces of each level are contracted at once on several threads, so
+// one thread, the pieces of each level that holds at least two pieces a thread are
+// contracted at once on several threads, so
 // contract must then be safe to call concurrently on different boxes. Every decision that
 // depends on order (split or keep, the count of splits, the reports, the order of the kept
 // pieces) is taken afterwards in queue order on the calling thread, so the result and the
@@ -71,11 +71,12 @@ box Sivia(const Contractor& contractor, const box& start, int budget,
   while (!level.empty()) {
     contracted = level;
     const int count = static_cast<int>(contracted.size());
-    if (threads > 1 && count > 1) {
+    if (threads > 1 && count >= 2 * threads) {
 #pragma omp parallel for num_threads(threads) schedule(static)
       for (int k = 0; k < count; ++k) contract_to_fixpoint(contractor, contracted[k]);
     } else {
-      // Even a region that runs on one thread costs the runtime a lock.
+      // A level shared out costs more than it gives unless every thread has two pieces or
+      // more; and even a region that runs on one thread costs the runtime a lock.
       for (int k = 0; k < count; ++k) contract_to_fixpoint(contractor, contracted[k]);
     }
 
