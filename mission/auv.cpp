@@ -1,9 +1,15 @@
 #include "mission/auv.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "observer/data_file.h"
+
+namespace {
+const char* const column_names[] = {"time",    "depth",     "beam",       "range",
+                                    "heading", "turn_rate", "propulsion", "extra"};
+}  // namespace
 
 auv::auv(const std::filesystem::path& path) {
   data_file file(path);
@@ -17,6 +23,10 @@ auv::auv(const std::filesystem::path& path) {
           "the first sample needs eight numbers: time depth beam range heading "
           "turn_rate propulsion extra (found " +
           std::to_string(n) + ")");
+    for (int k = 0; k < n; ++k)
+      if (std::isnan(c[k]))
+        file.fail(std::string(column_names[k]) + " (column " + std::to_string(k + 1) +
+                  ") is nan, not a number");
     beam.push_back(c[2]);
     range.push_back(c[3]);
     extra.push_back(c[7]);
@@ -24,6 +34,7 @@ auv::auv(const std::filesystem::path& path) {
     heading.push_back(c[4]);
     turn_rate.push_back(c[5]);
     time.push_back(c[0]);
+    line.push_back(file.line());
   }
   count = static_cast<int>(time.size());
 }

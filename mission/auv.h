@@ -1,7 +1,8 @@
 // The recorded mission, read from the data file and handed out one sample at a time in
 // file order. A sample line holds time, depth (unused), beam angle, range, heading
 // reading, turn rate, propulsion and one extra column; a line that lacks columns repeats
-// the previous line's values for them, and every line delivered makes a sample.
+// the previous line's values for them, and every line delivered makes a sample. Values
+// are read as "%lf" scans them; a value that reads as nan is then refused.
 #pragma once
 
 #include <filesystem>
@@ -10,11 +11,13 @@
 class auv {
  public:
   std::vector<double> beam, range, extra, propulsion, heading, turn_rate, time;
-  int cursor = 0;  // the next sample to hand out
+  std::vector<int> line;  // the data file's line of each sample
+  int cursor = 0;         // the next sample to hand out
   int count = 0;
 
   auv() = default;
-  // Throws input_error when the file cannot be read or its first sample lacks a column.
+  // Throws input_error when the file cannot be read, its first sample lacks a column or a
+  // value reads as nan.
   explicit auv(const std::filesystem::path& file);
 
   // Hands out sample cursor, with dt the time to the next sample's stamp. Throws

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <locale>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,32 @@ constexpr const char* log_header =
 void write_state(std::ostream& log, const box& state) {
   log << "xhat=" << state[1] << ",  yhat=" << state[2] << ",  thetahat=" << state[3] << "\n";
 }
+
+std::string number_text(double v) {
+  if (std::isnan(v)) return "nan";
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << v;
+  return text.str();
+}
+
+// Once per step: a nan never leaves the estimate again, so the run stops where it came in.
+// dt is the step's time to the next sample, which the prediction used.
+void check_state(const box& state, const auv& vehicle, int sample, double dt,
+                 const std::filesystem::path& data_path) {
+  const char* const names[] = {"", "x", "y", "heading"};
+  for (int k = 1; k <= 3; ++k) {
+    const interval& c = state[k];
+    if (c.isempty || !(std::isnan(c.inf) || std::isnan(c.sup))) continue;
+    const int line = sample < static_cast<int>(vehicle.line.size()) ? vehicle.line[sample] : 0;
+    throw estimate_error(data_path, line,
+                         "the step of sample " + std::to_string(sample) +
+                             " (counted from 0), with a time step of " + number_text(dt) +
+                             " to the next sample, left the estimate's " + names[k] + " at [" +
+                             number_text(c.inf) + ", " + number_text(c.sup) +
+                             "], not a number; the samples and settings so far give none there");
+  }
+}
 }  // namespace
 
 run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostream& out,
@@ -24,14 +51,15 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
   status.show("Inside GO", false);
 
   observer fresh_observer(input_folder / "observer.txt");
-  auv fresh_vehicle(input_folder / "data.txt");
+  const std::filesystem::path data_path = input_folder / "data.txt";
+  auv fresh_vehicle(data_path);
   const int window_size = fresh_observer.settings.window_size;
   // Every step needs the time of the sample after it.
-  if (window_size > fresh_vehicle.count - 1)
-    throw input_error(input_folder / "data.txt", 0,
+  if (window_size >= fresh_vehicle.count)
+    throw input_error(data_path, 0,
                       "holds " + std::to_string(fresh_vehicle.count) +
                           " samples; the static phase needs window_size + 1 = " +
-                          std::to_string(window_size + 1));
+                          std::to_string(static_cast<long long>(window_size) + 1));
 
   // Numbers are written as on a fresh stream in the "C" locale, whatever the stream held.
   out.imbue(std::locale::classic());
@@ -57,6 +85,7 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
     t = t + dt;
     status.show("t = " + FloatToStr(t, status.decimal_point()), false);
     obs.static_step(range, beam, heading, dt, drawing);
+    check_state(obs.state, vehicle, i, dt, data_path);
     write_state(out, obs.state);
     ++summary.static_steps;
     status.step_done(i, vehicle.count, t, obs.state);
@@ -73,6 +102,7 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
     const double shown = std::floor(t * 100) * 0.01;
     status.show("t = " + FloatToStr(shown, status.decimal_point()), true);
     obs.dynamic_step(turn_rate, speed, range, beam, heading, dt, drawing);
+    check_state(obs.state, vehicle, j, dt, data_path);
     out << "i=" << j;
     write_state(out, obs.state);
     ++summary.dynamic_steps;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mission/auv.h"
+#include "observer/data_file.h"
 #include "observer/observer.h"
 #include "plot/frames.h"
 
@@ -39,9 +40,18 @@ struct mission {
   int threads = 1;
 };
 
+// A step left a nan in the estimate, which it would then log at every step: the values
+// of the two files, each a number, gave none there (an infinity less an infinity, say).
+// Names data.txt and the line of the sample whose step it was.
+class estimate_error : public input_error {
+ public:
+  using input_error::input_error;
+};
+
 // Runs the whole mission of input_folder (observer.txt and data.txt) and writes the log,
 // the text of info.txt, to log, in the classic locale; the steps are drawn into the frames
 // that are bound to panes. Both files are read and checked before anything is logged or
-// drawn: bad input throws input_error naming the file and the line.
+// drawn: bad input throws input_error naming the file and the line. A step that leaves a
+// nan in the estimate throws estimate_error before its line is logged.
 run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostream& log,
                mission_status& status);

@@ -79,11 +79,34 @@ data_file::~data_file() {
   if (file_) std::fclose(file_);
 }
 
+// The file's next piece, as one fgets reads it. Before the first, a byte-order mark is
+// taken off the file; the bytes of a false start begin the first piece, which then ends
+// where it would have ended.
+bool data_file::read_piece(char (&piece)[256]) {
+  std::size_t taken = 0;
+  if (at_start_) {
+    at_start_ = false;
+    for (const char mark : {'\xEF', '\xBB', '\xBF'}) {
+      const int c = std::getc(file_);
+      if (c == static_cast<unsigned char>(mark)) {
+        piece[taken++] = mark;
+        continue;
+      }
+      if (c != EOF) std::ungetc(c, file_);
+      break;
+    }
+    if (taken == 3) taken = 0;
+  }
+  piece[taken] = '\0';
+  const bool read = std::fgets(piece + taken, static_cast<int>(sizeof piece - taken), file_);
+  return read || (taken > 0 && !std::ferror(file_));
+}
+
 bool data_file::read_data_line(char (&buffer)[256]) {
   char piece[256];
   bool read = false;
   do {
-    read = std::fgets(piece, sizeof piece, file_) != nullptr;
+    read = read_piece(piece);
     if (!read) {
       // A read that fails is not the end of the file (a folder opens but cannot be read).
       if (std::ferror(file_))

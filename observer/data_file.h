@@ -1,6 +1,7 @@
 // Reading the two mission files: lines come in pieces of at most 255 characters, lines
 // whose first character is "%" are comments, and numbers are scanned the way the C
-// library's "%d" and "%lf" scan them, always with "." as the decimal point.
+// library's "%d" and "%lf" scan them, always with "." as the decimal point. A UTF-8
+// byte-order mark that opens a file is left out, as editors on Windows write one.
 #pragma once
 
 #include <cstdio>
@@ -39,8 +40,11 @@ class data_file {
   [[noreturn]] void fail(const std::string& expected) const;
 
  private:
+  bool read_piece(char (&piece)[256]);
+
   std::filesystem::path path_;
   std::FILE* file_ = nullptr;
+  bool at_start_ = true;
   int line_ = 0;
   int next_line_ = 1;
 };

@@ -1,11 +1,13 @@
 #include "observer/observer_file.h"
 
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
 
 #include "observer/data_file.h"
+#include "observer/setting_limits.h"
 
 namespace {
 const char* const count_words[] = {"", "one", "two", "three", "four"};
@@ -47,6 +49,13 @@ std::vector<const setting*> record_settings(int record) {
   return in_record;
 }
 
+// A "%lf" scan reads "nan" as it reads any number; the record is refused once read.
+void refuse_nan(const data_file& file, const std::vector<double>& values,
+                const std::vector<const char*>& names, const std::string& prefix = "") {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (std::isnan(values[i])) file.fail(prefix + names[i] + " is nan, not a number");
+}
+
 void read_record(data_file& file, observer_settings& settings,
                  const std::vector<const setting*>& fields) {
   std::vector<const char*> names;
@@ -59,15 +68,14 @@ void read_record(data_file& file, observer_settings& settings,
     for (int i = 0; i < n; ++i) settings.*(fields[i]->integer) = values[i];
   } else {
     const std::vector<double> values = read_numbers<double>(file, what, n);
+    refuse_nan(file, values, names);
     for (int i = 0; i < n; ++i) settings.*(fields[i]->real) = values[i];
   }
 }
 
 void check_record(const data_file& file, const observer_settings& s, int record) {
-  if (record == 1 && s.window_size < 1) file.fail("window_size must be at least 1");
-  if (record == 2 && (s.outlier_count < 0 || s.outlier_count > s.window_size - 1))
-    file.fail("outlier_count must lie between 0 and window_size - 1 = " +
-              std::to_string(s.window_size - 1));
+  const std::string fault = record_fault(s, record);
+  if (!fault.empty()) file.fail(fault);
 }
 
 std::string shortest(double v) {
@@ -94,14 +102,16 @@ observer_file read_observer_file(const std::filesystem::path& path) {
 
   const int circles = read_numbers<int>(file, "the circle count (an integer)", 1)[0];
   for (int i = 0; i < circles; ++i) {
-    const std::vector<double> c =
-        read_numbers<double>(file, "circle " + std::to_string(i + 1) + ": three reals cx cy r", 3);
+    const std::string circle = "circle " + std::to_string(i + 1) + ": ";
+    const std::vector<double> c = read_numbers<double>(file, circle + "three reals cx cy r", 3);
+    refuse_nan(file, c, {"cx", "cy", "r"}, circle);
     read.map.add_circle(c[0], c[1], c[2]);
   }
   const int segments = read_numbers<int>(file, "the segment count (an integer)", 1)[0];
   for (int j = 0; j < segments; ++j) {
-    const std::vector<double> s = read_numbers<double>(
-        file, "segment " + std::to_string(j + 1) + ": four reals x1 y1 x2 y2", 4);
+    const std::string segment = "segment " + std::to_string(j + 1) + ": ";
+    const std::vector<double> s = read_numbers<double>(file, segment + "four reals x1 y1 x2 y2", 4);
+    refuse_nan(file, s, {"x1", "y1", "x2", "y2"}, segment);
     read.map.add_segment(s[0], s[1], s[2], s[3]);
   }
   return read;

@@ -17,8 +17,9 @@ struct observer_file {
 };
 
 // Throws input_error naming the file and the line at fault: a record that lacks numbers,
-// a file that ends early, a window_size below 1 or an outlier_count outside 0 to
-// window_size - 1.
+// a file that ends early, a value that reads as nan, a window_size below 1 or an
+// outlier_count outside 0 to window_size - 1, or a setting beyond the limits of
+// observer/setting_limits.h.
 observer_file read_observer_file(const std::filesystem::path& path);
 
 // The text of an observer.txt that reads back as these settings and this map: every number

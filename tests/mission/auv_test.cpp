@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -71,6 +72,7 @@ TEST_F(AuvTest, SkipsCommentsAndStepsFromStampToStamp) {
       "1 1 0 5 0 0 0 0\n"
       "% trailing comment\n");
   ASSERT_EQ(a.count, 5);
+  EXPECT_EQ(a.line, (std::vector<int>{2, 4, 5, 6, 7}));
   const double steps[] = {0.1 - 0, 0.3 - 0.1, 0.6 - 0.3, 1 - 0.6};
   for (int k = 0; k < 4; ++k) {
     const handed h = next(a);
@@ -156,6 +158,51 @@ TEST_F(AuvTest, BadInputIsAnInputErrorNamingTheFileAndLine) {
   } catch (const input_error& e) {
     EXPECT_EQ(e.file(), missing);
   }
+}
+
+TEST_F(AuvTest, AValueThatReadsAsNanIsRefusedAtItsLineWithItsColumn) {
+  const std::string first = "0 1 0.2 3 1.5 0.1 20 7\n";
+  struct nan_case {
+    const char* name;
+    std::string text;
+    int line;
+    const char* expected;
+  };
+  const nan_case cases[] = {
+      {"a first time stamp", "nan 1 0.2 3 1.5 0.1 20 7\n", 1, "time (column 1) is nan"},
+      {"a later time stamp", first + "% c\n-nan 1 0.2 3 1.5 0.1 20 7\n", 3,
+       "time (column 1) is nan"},
+      {"the depth, which is never used", first + "0.5 NaN 0.2 3 1.5 0.1 20 7\n", 2,
+       "depth (column 2) is nan"},
+      {"a short line", first + "0.5 1 nan\n", 2, "beam (column 3) is nan"},
+      {"the last column", first + "0.5 1 0.2 3 1.5 0.1 20 nan(7)\n", 2, "extra (column 8) is nan"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = write(c.text);
+    try {
+      auv a(file);
+      ADD_FAILURE() << "the file loaded";
+    } catch (const input_error& e) {
+      EXPECT_EQ(e.file(), file);
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+  }
+  // Text after the eight numbers is not read; infinities are numbers and stand.
+  auv a = load(first + "inf 1 0.2 -inf 1.5 0.1 20 7 nan\n");
+  ASSERT_EQ(a.count, 2);
+  EXPECT_EQ(a.time[1], INFINITY);
+  EXPECT_EQ(a.range[1], -INFINITY);
+}
+
+TEST_F(AuvTest, AByteOrderMarkBeforeTheFirstSampleIsLeftOut) {
+  auv a = load(
+      "\xEF\xBB\xBF"
+      "0.5 7 0.1 3.2 1.57 0.01 24 9\n");
+  ASSERT_EQ(a.count, 1);
+  EXPECT_EQ(a.time[0], 0.5);
+  EXPECT_EQ(a.extra[0], 9);
 }
 
 TEST_F(AuvTest, AnEmptyFileHoldsNoSample) {

@@ -262,22 +262,71 @@ INSTANTIATE_TEST_SUITE_P(
                       phase_case{"window_of_count_minus_1", 14, 15, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MissionInput, TooFewSamplesForTheWindowIsRefusedBeforeAnythingIsLogged) {
+TEST(MissionInput, AWindowTheSamplesCannotFillIsRefusedBeforeAnythingIsLogged) {
+  struct window_case {
+    const char* name;
+    int window_size;
+    const char* file;
+    const char* expected;
+  };
+  const window_case cases[] = {
+      {"15 over 15 samples", 15, "data.txt", "the static phase needs window_size + 1 = 16"},
+      // window_size + 1 would not fit an int; the observer's file already refuses it.
+      {"the largest int", 2147483647, "observer.txt", "window_size must be at most 10000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_folder folder;
+    observer_settings s = still_settings();
+    s.window_size = c.window_size;
+    write_mission(folder.path(), s, every_tenth(15));
+    mission m;
+    recording_status status;
+    std::ostringstream out;
+    try {
+      GO(m, folder.path(), out, status);
+      ADD_FAILURE() << "the mission ran";
+    } catch (const input_error& e) {
+      EXPECT_EQ(e.file(), folder / c.file);
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(status.steps.empty());
+  }
+}
+
+TEST(MissionInput, AStepThatLeavesANanInTheEstimateStopsTheRunBeforeItsLine) {
+  // Every value is a number, but the stamp of sample 6 is infinite: the prediction of the
+  // step of sample 5 takes an infinite time step, and 0 * inf is nan.
   temp_folder folder;
-  observer_settings s = still_settings();
-  s.window_size = 15;
-  write_mission(folder.path(), s, every_tenth(15));
+  write_mission(folder.path(), still_settings(), every_tenth(20));
+  std::vector<std::string> lines = lines_of(read_file(folder / "data.txt"));
+  lines[1 + 6].replace(0, lines[1 + 6].find(' '), "inf");
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  write_file(folder / "data.txt", text);
+
   mission m;
   recording_status status;
   std::ostringstream out;
   try {
     GO(m, folder.path(), out, status);
-    FAIL() << "a window of 15 over 15 samples was accepted";
-  } catch (const input_error& e) {
+    FAIL() << "the run ended";
+  } catch (const estimate_error& e) {
     EXPECT_EQ(e.file(), folder / "data.txt");
+    EXPECT_EQ(e.line(), 7);  // sample 5, after the comment line
+    const std::string message = e.what();
+    EXPECT_NE(message.find("the step of sample 5 (counted from 0), with a time step of inf"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("not a number"), std::string::npos) << message;
   }
-  EXPECT_EQ(out.str(), "");
-  EXPECT_TRUE(status.steps.empty());
+  // Samples 0 to 4 were logged and reported, and nothing of sample 5.
+  ASSERT_EQ(status.steps.size(), 5u);
+  const std::vector<std::string> logged = lines_of(out.str());
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged.back().rfind("i=4xhat=[", 0), 0u) << logged.back();
+  EXPECT_EQ(out.str().find("nan"), std::string::npos);
 }
 
 // Static steps show the mission time with all its digits, dynamic steps cut it to

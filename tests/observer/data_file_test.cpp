@@ -79,6 +79,38 @@ TEST_F(DataFileTest, APieceThatStartsWithPercentIsSkippedEvenInsideALongLine) {
   EXPECT_EQ(pieces[1].line, 2);
 }
 
+TEST_F(DataFileTest, AByteOrderMarkThatOpensTheFileIsLeftOut) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string long_line(255, '7');
+  struct mark_case {
+    const char* name;
+    std::string text;
+    std::vector<piece> pieces;
+  };
+  const mark_case cases[] = {
+      {"before a number", mark + "3\n4\n", {{"3\n", 1}, {"4\n", 2}}},
+      {"before a comment", mark + "% header\n1 2\n", {{"1 2\n", 2}}},
+      {"alone", mark, {}},
+      // The 255 characters of a piece are counted after the mark.
+      {"before a long line", mark + long_line + "8\n", {{long_line, 1}, {"8\n", 1}}},
+      // Only at the start of the file: elsewhere it is text like any other.
+      {"on the second line", "1\n" + mark + "2\n", {{"1\n", 1}, {mark + "2\n", 2}}},
+      // The first bytes are read apart, yet a file without the mark reads as before.
+      {"none, a short first line", "12\n% c\n3", {{"12\n", 1}, {"3", 3}}},
+      {"none, a first line of two bytes", "ab", {{"ab", 1}}},
+      {"none, part of one", "\xEF\xBB" + std::string("x\n"), {{"\xEF\xBBx\n", 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto pieces = read_all(c.text);
+    ASSERT_EQ(pieces.size(), c.pieces.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      EXPECT_EQ(pieces[k].text, c.pieces[k].text) << "piece " << k;
+      EXPECT_EQ(pieces[k].line, c.pieces[k].line) << "piece " << k;
+    }
+  }
+}
+
 TEST_F(DataFileTest, AtEndOfFileTheBufferKeepsWhatItHeld) {
   data_file file(write("first\n% trailing comment\n"));
   char buffer[256];

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "observer/data_file.h"
 #include "observer/observer.h"
+#include "observer/setting_limits.h"
 #include "support/boxes.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -299,6 +301,91 @@ TEST_F(ObserverFileTest, BadInputNamesTheFileTheLineAndWhatWasExpected) {
   }
 }
 
+// base_lines with one line replaced, counted from 1.
+std::vector<std::string> base_with(int line, const std::string& text) {
+  std::vector<std::string> lines = base_lines;
+  lines[line - 1] = text;
+  return lines;
+}
+
+TEST_F(ObserverFileTest, AValueThatReadsAsNanIsRefusedAtItsLineByName) {
+  struct nan_case {
+    int line;
+    const char* text;
+    const char* expected;
+  };
+  // "%lf" reads every spelling of nan as a number, so the numbers after it still count.
+  const nan_case cases[] = {
+      {5, "nan 8 -1 6", "x_min is nan"},         {5, "0 8 NAN 6", "y_min is nan"},
+      {6, "-nan", "heading_offset is nan"},      {7, "-3.3 nan(1)", "heading_max is nan"},
+      {8, "0.1 nan", "heading_error is nan"},    {9, "0.03 NaN 0.02", "y_noise is nan"},
+      {10, "4 3 nan", "area_radius is nan"},     {12, "6 nan 0.5", "circle 1: cy is nan"},
+      {15, "8 0 nan 6", "segment 2: x2 is nan"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    expect_input_error(write(join(base_with(c.line, c.text))), c.line, c.expected);
+  }
+  // Text after the numbers a line needs is not read, a nan there included.
+  expect_base_parameters(load(join(base_with(6, "0.3 nan"))));
+}
+
+TEST_F(ObserverFileTest, SettingsBeyondTheirLimitsAreRefusedWithTheLimit) {
+  struct limit_case {
+    int line;
+    const char* text;
+    const char* expected;
+  };
+  const limit_case cases[] = {
+      {1, "2147483647", "window_size must be at most 10000, not 2147483647"},
+      {1, "10001", "window_size must be at most 10000"},
+      {3, "2147483647", "static_bisections must be at most 100000, not 2147483647"},
+      {4, "100001", "dynamic_bisections must be at most 100000"},
+      {5, "0 inf -1 6", "x_max is inf; the initial box needs finite bounds"},
+      {5, "0 8 -1e400 6", "y_min is -inf; the initial box needs finite bounds"},
+      {7, "-inf 3", "heading_min is -inf; the initial box needs finite bounds"},
+      {7, "-3.3 1e9", "must lie less than two turns (4 pi = 12.566) apart, not 1000000003.3"},
+      {7, "6.3 -6.3", "must lie less than two turns (4 pi = 12.566) apart, not 12.6"},
+      {9, "inf 0.04 0.02", "x_noise must be finite"},
+      {9, "0.03 -inf 0.02", "y_noise must be finite"},
+      {9, "0.03 0.04 2e306", "heading_noise must lie between -1000 and 1000"},
+      {9, "0.03 0.04 -1000.5", "heading_noise must lie between -1000 and 1000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> lines = base_with(c.line, c.text);
+    expect_input_error(write(join(lines)), c.line, c.expected);
+  }
+}
+
+TEST_F(ObserverFileTest, TheLimitsThemselvesAndOtherInfinitiesAreRead) {
+  std::vector<std::string> lines = base_lines;
+  lines[0] = "10000";
+  lines[2] = "100000";
+  lines[3] = "-5";  // no split at all
+  lines[5] = "inf";
+  lines[6] = "-6.28 6.28";  // just short of two turns
+  lines[7] = "inf -inf";
+  lines[8] = "1e300 0 -1000";
+  lines[9] = "4 3 inf";
+  lines[11] = "6 1.5 inf";
+  const observer_settings s = read_observer_file(write(join(lines))).settings;
+  EXPECT_EQ(s.window_size, max_window_size);
+  EXPECT_EQ(s.static_bisections, max_bisections);
+  EXPECT_EQ(s.dynamic_bisections, -5);
+  EXPECT_EQ(s.heading_offset, INFINITY);
+  EXPECT_EQ(s.heading_max, 6.28);
+  EXPECT_EQ(s.heading_error, -INFINITY);
+  EXPECT_EQ(s.x_noise, 1e300);
+  EXPECT_EQ(s.heading_noise, -max_heading_noise);
+  EXPECT_EQ(s.area_radius, INFINITY);
+}
+
+TEST_F(ObserverFileTest, AByteOrderMarkBeforeTheFirstRecordIsLeftOut) {
+  expect_base_parameters(load("\xEF\xBB\xBF" + join(base_lines)));
+  expect_base_parameters(load("\xEF\xBB\xBF% a comment first\n" + join(base_lines)));
+}
+
 TEST_F(ObserverFileTest, EveryRecordShortOfItsLastNumberIsRefusedAtItsLine) {
   // What the message names for each line of base_lines.
   const char* const named[] = {"window_size (an integer)",
@@ -346,7 +433,7 @@ TEST_F(ObserverFileTest, TheTextOfAnObserverReadsBackAsItsSettingsAndMap) {
   awkward.window_size = 7;
   awkward.outlier_count = 6;
   awkward.static_bisections = -1;
-  awkward.dynamic_bisections = 123456;
+  awkward.dynamic_bisections = 98765;
   awkward.x_min = 0.1 + 0.2, awkward.x_max = 1.0 / 3;
   awkward.y_min = -1e-300, awkward.y_max = 1e300;
   awkward.heading_offset = -2.0 / 3;

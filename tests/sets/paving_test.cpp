@@ -69,6 +69,16 @@ struct keep_within {
   }
 };
 
+// Lowers the upper bound of x by one at every call while x is wider than one: a
+// contraction that takes about as many rounds to stall as x is wide.
+struct slow_narrowing {
+  int* calls;
+  void contract(box& X) const {
+    ++*calls;
+    if (Width(X[1]) > 1) X[1] = interval(X[1].inf, X[1].sup - 1);
+  }
+};
+
 // Replaces the box by the next of a fixed list of boxes, then changes nothing.
 struct scripted_contractor {
   std::vector<box> steps;
@@ -302,5 +312,23 @@ TEST(Sivia, ContractsAgainWhileABoundMovesByAtLeastTheTolerance) {
     // Every scripted step was applied before the loop ended.
     EXPECT_SAME_BOX(result, c.steps.empty() ? start : c.steps.back());
   }
+}
+TEST(Sivia, StopsContractingAPieceAfterTheCapOfRounds) {
+  // A thousand rounds to stall, more than a mission's piece ever needs.
+  const box wide = pose_box({0, 1000}, {0, 4}, {-1, 1});
+  int calls = 0;
+  const box result = Sivia(slow_narrowing{&calls}, wide, -1);
+  EXPECT_EQ(calls, sivia_fixpoint_rounds);
+  EXPECT_SAME_BOX(result, pose_box({0, 1000 - sivia_fixpoint_rounds}, {0, 4}, {-1, 1}));
+
+  // Every piece of a paving gets rounds of its own: the start, then each half.
+  calls = 0;
+  Sivia(slow_narrowing{&calls}, wide, 0);
+  EXPECT_EQ(calls, 3 * sivia_fixpoint_rounds);
+
+  // A contraction that stalls sooner stops as before.
+  calls = 0;
+  Sivia(slow_narrowing{&calls}, pose_box({0, 10}, {0, 4}, {-1, 1}), -1);
+  EXPECT_EQ(calls, 10);
 }
 }  // namespace
