@@ -10,17 +10,19 @@
 #include <vector>
 
 #include "observer/setting_assignment.h"
+#include "observer/setting_limits.h"
 #include "tools/mission_files.h"
 #include "tools/scenario.h"
 #include "tools/simulation.h"
 
 namespace {
-// The limits read_observer_file puts on the window, so that the mission written reads back.
+// The limits read_observer_file puts on every record, so that the mission written reads
+// back.
 void check_settings(const observer_settings& o) {
-  if (o.window_size < 1) throw std::invalid_argument("window_size must be at least 1");
-  if (o.outlier_count < 0 || o.outlier_count > o.window_size - 1)
-    throw std::invalid_argument("outlier_count must lie between 0 and window_size - 1 = " +
-                                std::to_string(o.window_size - 1));
+  for (int record = 1; record <= 10; ++record) {
+    const std::string fault = record_fault(o, record);
+    if (!fault.empty()) throw std::invalid_argument(fault);
+  }
 }
 }  // namespace
 

@@ -171,9 +171,10 @@ true_pose start_pose(const scenario& s, std::mt19937_64& rng) {
 
 simulated_mission simulate(const scenario& s, std::uint64_t seed, int sample_count) {
   const observer_settings& o = s.settings;
-  if (sample_count != 0 && sample_count < o.window_size + 1)
-    throw std::invalid_argument("a mission needs at least window_size + 1 = " +
-                                std::to_string(o.window_size + 1) + " samples");
+  const long long needed = static_cast<long long>(o.window_size) + 1;
+  if (sample_count != 0 && sample_count < needed)
+    throw std::invalid_argument(
+        "a mission needs at least window_size + 1 = " + std::to_string(needed) + " samples");
   std::mt19937_64 rng(seed);
   autopilot pilot(s);
   const std::vector<double> t = sample_times(s, rng, sample_count);
