@@ -28,6 +28,11 @@ const char* skip_spaces(const char* p) {
   return p;
 }
 
+locale_t c_numbers() {
+  static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+  return c;
+}
+
 // One "%lf" conversion at p; returns the end of the number, or nullptr when none is there.
 const char* scan_real(const char* p, double& value) {
   p = skip_spaces(p);
@@ -39,15 +44,20 @@ const char* scan_real(const char* p, double& value) {
   }
   // from_chars takes no sign of its own once we took one.
   if (*p == '+' || *p == '-') return nullptr;
+  // A hexadecimal number, which "%lf" reads and from_chars would read as its "0" alone.
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    char* stop = nullptr;
+    const double v = strtod_l(p, &stop, c_numbers());
+    value = negative ? -v : v;
+    return stop;
+  }
   double v = 0;
   auto [ptr, ec] = std::from_chars(p, end, v, std::chars_format::general);
   if (ptr == p) return nullptr;
   // Out of range still consumed the digits, as strtod does, but from_chars leaves the
   // value alone; strtod in the "C" locale gives +-HUGE_VAL or 0 for them.
-  if (ec == std::errc::result_out_of_range) {
-    static const locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    v = strtod_l(std::string(p, ptr).c_str(), nullptr, c_numbers);
-  }
+  if (ec == std::errc::result_out_of_range)
+    v = strtod_l(std::string(p, ptr).c_str(), nullptr, c_numbers());
   value = negative ? -v : v;
   return ptr;
 }
@@ -97,9 +107,16 @@ bool data_file::read_piece(char (&piece)[256]) {
     }
     if (taken == 3) taken = 0;
   }
+  // As fgets reads: up to the newline, which is kept, or 255 bytes; but counted, so that a
+  // NUL byte inside a line does not hide its newline from the count of lines.
+  int c = 0;
+  while (taken < sizeof piece - 1 && (c = getc_unlocked(file_)) != EOF) {
+    piece[taken++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
   piece[taken] = '\0';
-  const bool read = std::fgets(piece + taken, static_cast<int>(sizeof piece - taken), file_);
-  return read || (taken > 0 && !std::ferror(file_));
+  piece_ends_line_ = taken > 0 && piece[taken - 1] == '\n';
+  return taken > 0 && !std::ferror(file_);
 }
 
 bool data_file::read_data_line(char (&buffer)[256]) {
@@ -115,8 +132,7 @@ bool data_file::read_data_line(char (&buffer)[256]) {
       break;
     }
     line_ = next_line_;
-    const std::size_t length = std::strlen(piece);
-    if (length > 0 && piece[length - 1] == '\n') ++next_line_;
+    if (piece_ends_line_) ++next_line_;
   } while (piece[0] == '%');
   if (read) std::memcpy(buffer, piece, sizeof piece);
   return read;

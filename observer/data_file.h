@@ -45,6 +45,7 @@ class data_file {
   std::filesystem::path path_;
   std::FILE* file_ = nullptr;
   bool at_start_ = true;
+  bool piece_ends_line_ = false;
   int line_ = 0;
   int next_line_ = 1;
 };

@@ -155,6 +155,20 @@ TEST_F(DataFileTest, AFileThatCannotBeReadIsAnInputErrorNamingIt) {
   }
 }
 
+// A NUL byte ends the text a piece shows, but not its line: the lines after it keep their
+// numbers.
+TEST_F(DataFileTest, ANulByteInsideALineKeepsTheLinesAfterItNumbered) {
+  const auto pieces = read_all(std::string("1 2\0junk\n3 4\n\0\n5 6\n", 19));
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_EQ(pieces[0].text, "1 2");
+  EXPECT_EQ(pieces[0].line, 1);
+  EXPECT_EQ(pieces[1].line, 2);
+  EXPECT_EQ(pieces[2].text, "");
+  EXPECT_EQ(pieces[2].line, 3);
+  EXPECT_EQ(pieces[3].text, "5 6\n");
+  EXPECT_EQ(pieces[3].line, 4);
+}
+
 TEST_F(DataFileTest, FailNamesTheFileTheLineAndWhatWasExpected) {
   data_file file(write("% comment\n\nabc\n"));
   char buffer[256];
@@ -192,6 +206,7 @@ TEST(ScanReals, ReadsLikeARunOfPercentLf) {
       {"% 4", 0, {}},
       {"inf -infinity", 2, {inf, -inf}},
       {"1e400 -1e400 1e-400", 3, {inf, -inf, 0}},
+      {"0x10 0x1p1 -0x.8 0X1P-2", 4, {16, 2, -0.5, 0.25}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
