@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole replays timed side by side with hyperfine: the Boost.Interval peer, tavorin with and
 # without drawing on one and four threads, and tavorin_replay_core, on the three example
-# missions and two heavier simulated ones. Prints a markdown table of the mean wall times
+# missions and two heavier simulated ones. Prints a markdown table of the median wall times
 # and their ratios, and writes it to --out FILE as well.
 #
 #   bash bench/replay_bench.sh [--build DIR] [--peers DIR] [--work DIR] [--out FILE]
@@ -211,10 +211,10 @@ programs = [(rest[i], rest[i + 1]) for i in range(0, len(rest), 2)]
 missions = os.environ["MISSIONS"].split()
 
 # hyperfine keeps the order of the commands.
-def means(mission):
+def medians(mission):
     with open(os.path.join(work, mission + ".json")) as f:
         results = json.load(f)["results"]
-    return {key: r["mean"] for (key, _), r in zip(programs, results)}
+    return {key: r["median"] for (key, _), r in zip(programs, results)}
 
 def ratio(t, a, b):
     return f"{t[a] / t[b]:.2f}" if a in t and b in t else "n/a"
@@ -223,13 +223,13 @@ header = ["mission"] + [f"`{label}`" for _, label in programs] + [
     "peer / no-draw 1 thread", "draw / no-draw", "1 thread / 4 threads"]
 lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
 for mission in missions:
-    t = means(mission)
+    t = medians(mission)
     cells = [f"`{mission}`"] + [f"{t[key]:.3f}" for key, _ in programs]
     cells += [ratio(t, "peer", "nodraw1"), ratio(t, "draw1", "nodraw1"),
               ratio(t, "nodraw1", "nodraw4")]
     lines.append("| " + " | ".join(cells) + " |")
 lines.append("")
-lines.append(f"Mean wall time in seconds of whole processes ({version}, `-N --warmup 1`, "
+lines.append(f"Median wall time in seconds of whole processes ({version}, `-N --warmup 1`, "
              f"{cores} cores); `big` is the pool with a window of 25 and budgets 150 / 40, "
              "`large` the pool with a window of 30 and budgets 600 / 300.")
 for note in notes:
