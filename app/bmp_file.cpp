@@ -1,6 +1,5 @@
 #include "app/bmp_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,13 +84,8 @@ std::string bmp_bytes(const std::uint32_t* pixels, int width, int height, long l
   return bytes;
 }
 
-void write_bmp(const std::filesystem::path& file, const std::uint32_t* pixels, int width,
+void write_bmp(int fd, const std::filesystem::path& name, const std::uint32_t* pixels, int width,
                int height, long long stride, int dots_per_metre) {
-  const auto fail = [&file](int error) {
-    throw std::runtime_error(file.string() + ": cannot be written (" + std::strerror(error) + ")");
-  };
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) fail(errno);
   int error = 0;
   encode(pixels, width, height, stride, dots_per_metre,
          [fd, &error](const char* data, std::size_t size) {
@@ -104,6 +98,6 @@ void write_bmp(const std::filesystem::path& file, const std::uint32_t* pixels, i
                data += n, size -= static_cast<std::size_t>(n);
            }
          });
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) fail(error);
+  if (error != 0)
+    throw std::runtime_error(name.string() + ": cannot be written (" + std::strerror(error) + ")");
 }

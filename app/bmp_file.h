@@ -12,6 +12,7 @@
 std::string bmp_bytes(const std::uint32_t* pixels, int width, int height, long long stride,
                       int dots_per_metre);
 
-// Writes them to file; throws std::runtime_error naming the file when it cannot be written.
-void write_bmp(const std::filesystem::path& file, const std::uint32_t* pixels, int width,
+// Writes them to fd, an empty file open for writing; throws std::runtime_error naming the
+// file, name, when it cannot be written. The file stays open.
+void write_bmp(int fd, const std::filesystem::path& name, const std::uint32_t* pixels, int width,
                int height, long long stride, int dots_per_metre);

@@ -4,7 +4,9 @@
 // asked for; the raster module (app/raster_module.h) is then loaded, on a thread of its own
 // while the mission runs. A run with --no-draw draws nothing and never loads it. Exit code 0
 // when the run ends (also when the estimate is lost), 2 on bad input, unwritable output
-// or a bad command line, 1 on anything unforeseen.
+// or a bad command line, 128 + the signal when SIGINT, SIGTERM or SIGHUP stopped it (the
+// output then left as it was), 1 on anything unforeseen. Messages show the bytes of a
+// path that are no UTF-8 as \xNN.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -21,7 +23,9 @@
 #include <vector>
 
 #include "app/headless_run.h"
+#include "app/printable_text.h"
 #include "app/raster_module.h"
+#include "app/stop_signals.h"
 #include "mission/status_text.h"
 
 namespace fs = std::filesystem;
@@ -87,7 +91,10 @@ fs::path find_example(const std::string& name) {
 
 // The mission to run, and whether it is the bundled example.
 std::pair<fs::path, bool> mission_folder(const std::string& given) {
-  if (!given.empty()) return {given, false};
+  if (!given.empty()) {
+    check_mission_folder(given);
+    return {given, false};
+  }
   if (holds_mission_file(".")) return {".", false};
   const fs::path example = find_example("pool");
   if (example.empty())
@@ -95,7 +102,7 @@ std::pair<fs::path, bool> mission_folder(const std::string& given) {
         "the working directory holds no observer.txt or data.txt, and the bundled example "
         "mission was not found");
   std::cerr << "tavorin: no observer.txt or data.txt here; running the bundled example mission "
-            << example.string() << "\n";
+            << printable(example.string()) << "\n";
   return {example, true};
 }
 
@@ -110,7 +117,7 @@ fs::path default_output(const fs::path& input, bool bundled) {
       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   const bool has_write_bits = (fs::status(input, ec).permissions() & write_bits) != fs::perms::none;
   if (::access(input.c_str(), W_OK) != 0 || !has_write_bits) {
-    std::cerr << "tavorin: " << input.string()
+    std::cerr << "tavorin: " << printable(input.string())
               << " cannot be written; the results go to the working directory\n";
     return ".";
   }
@@ -159,6 +166,7 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : 2;
   }
 
+  catch_stop_signals();
   progress_line progress(!quiet && ::isatty(STDERR_FILENO));
   try {
     replay_options options;
@@ -176,14 +184,18 @@ int main(int argc, char** argv) {
     if (!quiet)
       print_summary(summary, std::chrono::duration<double>(steady::now() - start).count());
     return 0;
+  } catch (const run_stopped& e) {
+    progress.finish();
+    std::cerr << "tavorin: " << e.what() << "; the output was left as it was\n";
+    return e.exit_code();
   } catch (const std::runtime_error& e) {
     // Bad input names its file and line; unwritable output names its file.
     progress.finish();
-    std::cerr << "tavorin: " << e.what() << "\n";
+    std::cerr << "tavorin: " << printable(e.what()) << "\n";
     return 2;
   } catch (const std::exception& e) {
     progress.finish();
-    std::cerr << "tavorin: internal error: " << e.what() << "\n";
+    std::cerr << "tavorin: internal error: " << printable(e.what()) << "\n";
     return 1;
   } catch (...) {
     progress.finish();

@@ -1,7 +1,10 @@
 #include "app/headless_run.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
 #include <functional>
 #include <locale>
 #include <sstream>
@@ -11,6 +14,7 @@
 
 #include "app/raster_canvas.h"
 #include "app/recorded_panes.h"
+#include "app/stop_signals.h"
 #include "mission/staged_output.h"
 
 namespace fs = std::filesystem;
@@ -77,68 +81,70 @@ class silent_status : public mission_status {
   void show(const std::string&, bool) override {}
 };
 
-fs::path partial_name(const fs::path& file) {
-  fs::path p = file;
-  p += ".part";
-  return p;
-}
+// Stops the run after any step once a stop signal has come (app/stop_signals.h).
+class stop_check : public mission_status {
+ public:
+  explicit stop_check(mission_status& next) : next_(next) {}
+
+  void show(const std::string& text, bool repaint) override { next_.show(text, repaint); }
+  char decimal_point() const override { return next_.decimal_point(); }
+
+  void step_done(int sample, int count, double time, const box& state) override {
+    next_.step_done(sample, count, time, state);
+    stop_if_signalled();
+  }
+
+ private:
+  mission_status& next_;
+};
 
 fs::path png_name(const pane_layout& p) { return fs::path(p.file).replace_extension(".png"); }
 
 // The pictures of a run in the order they are moved in: the bitmaps in save order, then
 // the PNG copies.
-std::vector<fs::path> picture_names(bool png) {
+std::vector<fs::path> picture_names(bool draw, bool png) {
   std::vector<fs::path> names;
-  for (const pane_layout& p : pane_layouts) names.emplace_back(p.file);
-  if (png)
+  if (draw)
+    for (const pane_layout& p : pane_layouts) names.emplace_back(p.file);
+  if (draw && png)
     for (const pane_layout& p : pane_layouts) names.push_back(png_name(p));
   return names;
 }
 
-// Writes the pictures of the run under their staged names and returns their names.
-using picture_writer = std::function<std::vector<fs::path>(const staged_output&)>;
+// Writes the pictures of the run into their files, given in the order of picture_names.
+using picture_writer = std::function<void(const std::vector<picture_file>&)>;
 
 // Runs the mission with the log and the table staged, has the pictures written, then moves
-// everything in.
+// everything in. Every file is made before the run, so that one that cannot be written
+// fails at once, not after the whole mission.
 run_summary run_staged(const replay_options& options, mission& m, mission_status& status,
                        const picture_writer& write_pictures) {
-  const fs::path& output = options.output_folder;
-  staged_output staged(output);
+  check_mission_folder(options.input_folder);
+  staged_output staged(options.output_folder);
 
-  // The table is opened before the run so that a path that cannot be written fails at
-  // once, not after the whole mission.
-  std::ofstream table;
+  // The table first and the log last, so that a fresh info.txt always stands beside the
+  // pictures of the same run.
+  std::ostream* table = nullptr;
   if (!options.csv.empty()) {
-    const fs::path partial = partial_name(options.csv);
-    table.open(partial, std::ios::out | std::ios::trunc);
-    if (!table) throw std::runtime_error(options.csv.string() + ": cannot be opened for writing");
-    staged.add(partial, options.csv);
-    table.imbue(std::locale::classic());
-    table << estimate_table_header << '\n';
+    table = &staged.create_at(options.csv).stream();
+    table->imbue(std::locale::classic());
+    *table << estimate_table_header << '\n';
   }
-
-  const fs::path log_name = "info.txt";
-  std::ofstream log(staged.staged(log_name), std::ios::out | std::ios::trunc);
-  if (!log)
-    throw std::runtime_error((output / log_name).string() + ": cannot be opened for writing");
+  std::vector<picture_file> pictures;
+  for (const fs::path& name : picture_names(options.draw, options.png)) {
+    const staged_file& file = staged.create(name);
+    pictures.push_back({file.fd(), file.target()});
+  }
+  std::ostream& log = staged.create("info.txt").stream();
 
   m.threads = options.threads;
-  table_writer rows(status, table, m.obs);
-  mission_status& reporter = options.csv.empty() ? status : rows;
-  const run_summary summary = GO(m, options.input_folder, log, reporter);
-  log.close();
-  if (!log) throw std::runtime_error((output / log_name).string() + ": writing failed");
+  std::ostringstream no_table;
+  table_writer rows(status, table ? *table : no_table, m.obs);
+  stop_check checked(table ? static_cast<mission_status&>(rows) : status);
+  const run_summary summary = GO(m, options.input_folder, log, checked);
 
-  const std::vector<fs::path> pictures = write_pictures(staged);
-  if (table.is_open()) {
-    table.close();
-    if (!table) throw std::runtime_error(options.csv.string() + ": writing failed");
-  }
-
-  // The table was added first; the pictures follow, and the log comes last, so that a
-  // fresh info.txt always stands beside the pictures of the same run.
-  for (const fs::path& name : pictures) staged.add(name);
-  staged.add(log_name);
+  write_pictures(pictures);
+  stop_if_signalled();
   staged.commit();
   return summary;
 }
@@ -146,23 +152,34 @@ run_summary run_staged(const replay_options& options, mission& m, mission_status
 // Paints one recorded pane and saves it: on a raster of its own when that paints all of
 // it, else on a pane from qt_panes. Painting the nine panes on several threads at once did
 // not pay: saving the files takes most of the time.
-void save_recorded(recorded_panes& panes, int i, raster_source& qt_panes, bool png,
-                   const staged_output& staged) {
+void save_recorded(recorded_panes& panes, int i, raster_source& qt_panes,
+                   const std::vector<picture_file>& files) {
   const pane_layout& p = pane_layouts[i];
+  const bool png = files.size() > pane_layouts.size();
   if (!png) {
     raster_canvas own(p.width, p.height);
     panes.paint(i, own);
     if (!own.left_out_ellipses()) {
-      own.save_bmp(staged.staged(p.file));
+      own.save_bmp(files[i]);
       return;
     }
   }
   const std::unique_ptr<raster_pane> pane = qt_panes.make_pane(p.width, p.height);
   panes.paint(i, *pane);
-  pane->save_bmp(staged.staged(p.file));
-  if (png) pane->save_png(staged.staged(png_name(p)));
+  pane->save_bmp(files[i]);
+  if (png) pane->save_png(files[pane_layouts.size() + i]);
 }
 }  // namespace
+
+void check_mission_folder(const fs::path& folder) {
+  struct stat there {};
+  if (::stat(folder.c_str(), &there) != 0)
+    throw std::runtime_error(folder.string() + ": the mission folder cannot be read (" +
+                             std::strerror(errno) + ")");
+  if (!S_ISDIR(there.st_mode))
+    throw std::runtime_error(
+        folder.string() + ": is not a folder; the mission folder holds observer.txt and data.txt");
+}
 
 run_summary replay(const replay_options& options, mission& m, const pane_refs& panes,
                    mission_status& status) {
@@ -170,27 +187,27 @@ run_summary replay(const replay_options& options, mission& m, const pane_refs& p
     const pane_layout& p = pane_layouts[i];
     m.frames[i] = Repere(*panes[i], p.x_lo, p.x_hi, p.y_lo, p.y_hi);
   }
-  return run_staged(options, m, status, [&](const staged_output& staged) {
-    for (int i = 0; i < pane_count; ++i) panes[i]->save_bmp(staged.staged(pane_layouts[i].file));
-    if (options.png)
-      for (int i = 0; i < pane_count; ++i)
-        panes[i]->save_png(staged.staged(png_name(pane_layouts[i])));
-    return picture_names(options.png);
+  replay_options drawn = options;
+  drawn.draw = true;
+  return run_staged(drawn, m, status, [&](const std::vector<picture_file>& files) {
+    for (int i = 0; i < pane_count; ++i) {
+      stop_if_signalled();
+      panes[i]->save_bmp(files[i]);
+      if (options.png) panes[i]->save_png(files[pane_count + i]);
+    }
   });
 }
 
 run_summary run_headless(const replay_options& options, mission_status& status,
                          raster_source& qt_panes) {
   mission m;
-  if (!options.draw)
-    return run_staged(options, m, status,
-                      [](const staged_output&) { return std::vector<fs::path>{}; });
+  if (!options.draw) return run_staged(options, m, status, [](const std::vector<picture_file>&) {});
 
   if (options.png) qt_panes.prepare();
   const auto wants_qt = [&qt_panes] { qt_panes.prepare(); };
   auto panes = std::make_unique<recorded_panes>(m.frames, true, wants_qt);
   pane_watcher watcher(status, *panes, m.obs);
-  return run_staged(options, m, watcher, [&](const staged_output& staged) {
+  return run_staged(options, m, watcher, [&](const std::vector<picture_file>& files) {
     if (!panes->complete()) {
       // The run once more with every pane recorded throughout; its log is the same.
       mission again;
@@ -198,9 +215,12 @@ run_summary run_headless(const replay_options& options, mission_status& status,
       panes = std::make_unique<recorded_panes>(again.frames, false, wants_qt);
       std::ostringstream log;
       silent_status silent;
-      GO(again, options.input_folder, log, silent);
+      stop_check checked(silent);
+      GO(again, options.input_folder, log, checked);
     }
-    for (int i = 0; i < pane_count; ++i) save_recorded(*panes, i, qt_panes, options.png, staged);
-    return picture_names(options.png);
+    for (int i = 0; i < pane_count; ++i) {
+      stop_if_signalled();
+      save_recorded(*panes, i, qt_panes, files);
+    }
   });
 }

@@ -2,9 +2,10 @@
 // log. The window draws onto the panes it shows as the run goes; the command line records
 // the drawing and paints only what shows at the end into panes of the same sizes, or draws
 // nothing at all. A run that completes leaves info.txt, the nine bitmaps (and the copies
-// and table asked for) in place together; one that fails leaves the output as it was, or,
-// when moving the finished files in fails part-way, takes back those already moved, so
-// that the output never mixes two runs.
+// and table asked for) in place together; one that fails, or is stopped by a signal
+// (app/stop_signals.h), leaves the output as it was, so that the output never mixes two
+// runs. Each file is created afresh in the run's own folder (mission/staged_output.h),
+// never written through a name or a link that was there.
 #pragma once
 
 #include <array>
@@ -30,11 +31,15 @@ inline constexpr const char* estimate_table_header =
 // The nine panes in pane order, each of its pane's size.
 using pane_refs = std::array<raster_pane*, pane_count>;
 
+// Throws std::runtime_error naming folder unless it is a folder that can be looked into.
+void check_mission_folder(const std::filesystem::path& folder);
+
 // Runs the mission of options.input_folder drawing onto panes, with m's frames bound to
 // them, and writes info.txt, the bitmaps in save order, then the PNG copies, into
 // options.output_folder, and the table to options.csv; options.draw is not looked at.
-// Throws input_error on bad input and std::runtime_error (a std::filesystem::filesystem_error
-// among them) when the output cannot be written.
+// Throws input_error on bad input, std::runtime_error when the mission folder is missing or
+// the output cannot be written (before the run when a file cannot be made there), and
+// run_stopped when a stop signal came.
 run_summary replay(const replay_options& options, mission& m, const pane_refs& panes,
                    mission_status& status);
 

@@ -1,5 +1,6 @@
 #include "app/qimage_canvas.h"
 
+#include <QFile>
 #include <QPainter>
 #include <stdexcept>
 
@@ -42,7 +43,15 @@ void qimage_canvas::refresh() {
   if (refresh_hook_) refresh_hook_();
 }
 
-void qimage_canvas::save_png(const std::filesystem::path& file) const {
-  if (!image_.save(QString::fromStdString(file.string()), "PNG"))
-    throw std::runtime_error(file.string() + ": cannot be written");
+void qimage_canvas::save_png(const picture_file& file) const {
+  // Qt writes to the open file, never to a name: a name goes through QString, which a path
+  // that is no UTF-8 does not survive.
+  QFile out;
+  const bool written = out.open(file.fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
+                       image_.save(&out, "PNG") && out.flush();
+  const QString why = out.errorString();
+  out.close();
+  if (!written)
+    throw std::runtime_error(file.name.string() + ": cannot be written (" + why.toStdString() +
+                             ")");
 }

@@ -1,6 +1,6 @@
 // The raster back end (app/raster_canvas.h) painting into a 32-bit QImage of the pane's
 // size, which the window shows; ellipses with a wide pen go through a QPainter, made for
-// the call, and PNG copies through Qt's writer.
+// the call, and PNG copies through Qt's writer, into the file it is handed.
 #pragma once
 
 #include <QImage>
@@ -19,7 +19,8 @@ class qimage_canvas : public raster_canvas {
   // Called by refresh(); the window uses it to show the pane.
   void set_refresh_hook(std::function<void()> hook) { refresh_hook_ = std::move(hook); }
 
-  void save_png(const std::filesystem::path& file) const override;
+  using raster_canvas::save_png;
+  void save_png(const picture_file& file) const override;
 
  protected:
   std::uint32_t* pixels_to_paint() override;

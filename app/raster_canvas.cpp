@@ -311,10 +311,10 @@ void raster_canvas::ellipse_spans(long long x, long long y, long long length, lo
   }
 }
 
-void raster_canvas::save_bmp(const std::filesystem::path& file) const {
-  write_bmp(file, pixels_to_save(), width_, height_, width_, saved_dots_per_metre);
+void raster_canvas::save_bmp(const picture_file& file) const {
+  write_bmp(file.fd, file.name, pixels_to_save(), width_, height_, width_, saved_dots_per_metre);
 }
 
-void raster_canvas::save_png(const std::filesystem::path&) const {
+void raster_canvas::save_png(const picture_file&) const {
   throw std::logic_error("PNG copies are written by the QImage canvas only");
 }

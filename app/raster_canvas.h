@@ -51,9 +51,11 @@ class raster_canvas : public raster_pane {
   int client_width() const override { return width_; }
   int client_height() const override { return height_; }
 
-  void save_bmp(const std::filesystem::path& file) const override;
+  using raster_pane::save_bmp;
+  using raster_pane::save_png;
+  void save_bmp(const picture_file& file) const override;
   // PNG needs Qt: throws std::logic_error unless a subclass can write it.
-  void save_png(const std::filesystem::path& file) const override;
+  void save_png(const picture_file& file) const override;
 
   // Whether an ellipse with these corners and pen is painted without Qt.
   static bool paints_ellipse(int left, int top, int right, int bottom, int pen_style,

@@ -1,41 +1,102 @@
-// The files of one run, written under temporary names and moved to their final names
-// together at the end, so that an output folder never mixes two runs. Most files are
-// written in a folder of the run's own inside the output folder; a file that lives
-// elsewhere is written beside its final name. Whatever has not been moved when the helper
+// The files of one run, each created afresh in a folder of the run's own and moved to its
+// final name at the commit, so that an output folder never mixes two runs and no file is
+// ever written through a name or a link that was there before.
+//
+// The run's folder, .tavorin-run-<pid>-XXXXXX with mode 0700, lies in the output folder,
+// and, for a file that lives elsewhere, in that file's folder, so that every move is a
+// rename within one file system. The commit replaces the earlier files as a whole: each
+// earlier file is moved aside into the run's folder before the new one takes its name, and
+// when a move fails everything is moved back. Whatever is not committed when the helper
 // goes away is removed, and so is an output folder it created for a run that failed.
+//
+// A run holds a lock on each of its folders while it lives. A folder that no one holds and
+// whose process is gone, left by a run that was killed, is removed by the next run that
+// stages files beside it.
 #pragma once
 
 #include <filesystem>
-#include <utility>
+#include <memory>
+#include <ostream>
+#include <streambuf>
 #include <vector>
+
+// A file of the run, open for writing: either through stream() or, for a writer that
+// writes the bytes itself, through fd(); not both.
+class staged_file {
+ public:
+  staged_file(int fd, std::filesystem::path target);
+  ~staged_file();
+  staged_file(const staged_file&) = delete;
+  staged_file& operator=(const staged_file&) = delete;
+
+  // The name the file is to have, as messages give it.
+  const std::filesystem::path& target() const { return target_; }
+  int fd() const { return fd_; }
+  // Buffered; what it cannot write shows when the file is closed.
+  std::ostream& stream() { return stream_; }
+
+  // Writes out what the stream holds and closes the file; throws std::runtime_error
+  // naming target() when the file could not be written. Closing again does nothing.
+  void close();
+
+ private:
+  class buffer : public std::streambuf {
+   public:
+    explicit buffer(int fd);
+    int error() const { return error_; }
+
+   protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+   private:
+    bool write_out();
+
+    int fd_;
+    int error_ = 0;  // errno of the first write that failed
+    char bytes_[64 * 1024];
+  };
+
+  int fd_;
+  std::filesystem::path target_;
+  buffer buffer_;
+  std::ostream stream_;
+};
 
 class staged_output {
  public:
-  // Creates the output folder when it is missing and the run's folder inside it; throws
-  // std::runtime_error naming the folder when either cannot be made.
+  // Creates the output folder when it is missing and the run's folder inside it, after
+  // removing what killed runs left there; throws std::runtime_error naming the output
+  // folder when either cannot be made.
   explicit staged_output(const std::filesystem::path& output_folder);
   ~staged_output();
   staged_output(const staged_output&) = delete;
   staged_output& operator=(const staged_output&) = delete;
 
-  // Where a file that is to replace name in the output folder is written: name inside the
-  // run's folder.
-  std::filesystem::path staged(const std::filesystem::path& name) const { return folder_ / name; }
-  // A file written at written, to replace target at the commit.
-  void add(std::filesystem::path written, std::filesystem::path target);
-  // A file written at staged(name), to replace name in the output folder.
-  void add(const std::filesystem::path& name) { add(staged(name), output_ / name); }
+  // A new empty file that is to replace name in the output folder.
+  staged_file& create(const std::filesystem::path& name);
+  // A new empty file that is to replace target, wherever it lies. Throws
+  // std::runtime_error naming target when target is a folder, is already one of the run's
+  // files, or cannot be written.
+  staged_file& create_at(const std::filesystem::path& target);
 
-  // Moves the files in the order they were added, so that the last added appears last.
-  // When a move fails, the files already moved are removed again and the error is thrown.
+  // Closes the files and moves them in, in the order they were created, so that the last
+  // created appears last. When a file cannot be closed or moved in, the files already
+  // moved are moved out again, the earlier ones are put back, and the error is thrown.
   void commit();
 
  private:
+  struct run_folder;
+  struct entry;
+
+  std::size_t folder_for(const std::filesystem::path& parent, const std::filesystem::path& target);
+  void move_in(entry& e);
+  void take_back();
   void clean_up();
 
-  std::filesystem::path output_, folder_;
+  std::filesystem::path output_;
   bool created_output_ = false;
   bool committed_ = false;
-  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moves_;
-  std::size_t moved_ = 0;
+  std::vector<run_folder> folders_;  // the first in the output folder
+  std::vector<entry> entries_;
 };

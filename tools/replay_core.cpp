@@ -3,7 +3,6 @@
 // available); writes info.txt and prints the sample and step counts and whether the
 // estimate was lost.
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -25,11 +24,7 @@ int main(int argc, char** argv) {
   quiet_status status;
   try {
     staged_output staged(output);
-    std::ofstream log(staged.staged("info.txt"));
-    const run_summary s = GO(m, input, log, status);
-    log.close();
-    if (!log) throw std::runtime_error("info.txt: writing failed");
-    staged.add("info.txt");
+    const run_summary s = GO(m, input, staged.create("info.txt").stream(), status);
     staged.commit();
     std::cout << s.samples << " " << s.static_steps << " " << s.dynamic_steps << " " << s.lost
               << "\n";

@@ -3,13 +3,17 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <random>
 #include <regex>
 #include <string>
 
+#include "child_process.h"
 #include "mission_copy.h"
 #include "plot/frames.h"
 #include "support/golden_outputs.h"
+#include "support/random_seed.h"
 
 namespace {
 // A path as one shell word.
@@ -176,6 +180,132 @@ TEST_F(Cli, AnUnwritableOutputExitsTwoNamingIt) {
   EXPECT_EQ(r.code, 2);
   EXPECT_TRUE(std::regex_match(r.err, std::regex("tavorin: plain/out: [^\n]+\n"))) << r.err;
   EXPECT_EQ(names_in(cwd.path()), std::set<std::string>{"plain"});
+}
+
+TEST_F(Cli, AMissingMissionFolderIsNamedOnceAndGetsNoOutputFolder) {
+  for (const char* output : {"", " -o out"}) {
+    SCOPED_TRACE(output);
+    const cli_result r = run_cli(cwd.path(), std::string("-q nowhere") + output);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err,
+              "tavorin: nowhere: the mission folder cannot be read (No such file or directory)\n");
+    EXPECT_TRUE(names_in(cwd.path()).empty());
+  }
+}
+
+TEST_F(Cli, ATableThatCannotBeWrittenFailsBeforeTheRun) {
+  fs::create_directories(cwd / "a folder");
+  const fs::path mission = reference_mission("tiny-1");
+  const cli_result r = run_cli(cwd.path(), quoted(mission) + " -q -o out --csv 'a folder'");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "tavorin: a folder: is a folder, not a file\n");
+  EXPECT_EQ(names_in(cwd.path()), std::set<std::string>{"a folder"});
+}
+
+// Paths are bytes, whatever they hold; messages show those that are no UTF-8, and control
+// characters, as \xNN.
+TEST_F(Cli, FolderNamesAreBytesAndMessagesStayPrintable) {
+  const fs::path mission = cwd / "m\xff";
+  fs::create_directories(mission);
+  copy_mission("tiny-1", mission);
+  const cli_result r =
+      run_cli(cwd.path(), "-q 'm\xff' -o 'o\xff\x1b' --png --csv 'o\xff\x1b/t.csv'");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(names_in(cwd / "o\xff\x1b").size(), 2 * pane_layouts.size() + 2);
+  EXPECT_EQ(read_file(cwd / "o\xff\x1b" / "info.txt"),
+            read_file(reference_mission("tiny-1") / "info.txt"));
+
+  const cli_result bad = run_cli(cwd.path(), "-q 'm\xff' --csv 'none\xff\x1b[2J/t.csv'");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(bad.err,
+            "tavorin: none\\xff\\x1b[2J/t.csv: cannot be written (No such file or directory)\n");
+}
+
+// A run of the binary in the background, in the working folder of the test.
+struct background_run {
+  background_run(const fs::path& cwd, const std::vector<std::string>& args)
+      : io("-io"), child(cwd, with_binary(args), io / "out", io / "err") {}
+  static std::vector<std::string> with_binary(std::vector<std::string> args) {
+    args.insert(args.begin(), TAVORIN_CLI);
+    return args;
+  }
+  std::string err() const { return read_file(io / "err"); }
+
+  temp_folder io;
+  child_process child;
+};
+
+TEST_F(Cli, AStopSignalEndsTheRunAndLeavesTheOutputAsItWas) {
+  copy_slow_mission(cwd.path());
+  write_file(cwd / "info.txt", "earlier log");
+  write_file(cwd / "Rsivia.bmp", "earlier picture");
+  write_file(cwd / "estimates.csv", "earlier table");
+  const std::set<std::string> earlier = names_in(cwd.path());
+  for (const auto& [signal, name] :
+       {std::pair{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+    SCOPED_TRACE(name);
+    background_run run(cwd.path(), {"-q", "--threads", "1", "--csv", "estimates.csv"});
+    ASSERT_TRUE(wait_until([&] { return holds_run_folder(cwd.path()); }));
+    run.child.signal(signal);
+    EXPECT_EQ(run.child.wait(), 128 + signal);
+    EXPECT_FALSE(run.child.ended_by_signal());
+    EXPECT_EQ(run.err(),
+              std::string("tavorin: stopped by ") + name + "; the output was left as it was\n");
+    EXPECT_EQ(names_in(cwd.path()), earlier);
+    EXPECT_EQ(read_file(cwd / "info.txt"), "earlier log");
+    EXPECT_EQ(read_file(cwd / "Rsivia.bmp"), "earlier picture");
+    EXPECT_EQ(read_file(cwd / "estimates.csv"), "earlier table");
+  }
+}
+
+TEST_F(Cli, TheFolderOfAKilledRunGoesWithTheNextRun) {
+  copy_slow_mission(cwd.path());
+  {
+    background_run run(cwd.path(), {"-q", "--threads", "1"});
+    ASSERT_TRUE(wait_until([&] { return holds_run_folder(cwd.path()); }));
+    run.child.signal(SIGKILL);
+    run.child.wait();
+    ASSERT_TRUE(run.child.ended_by_signal());
+  }
+  ASSERT_TRUE(holds_run_folder(cwd.path()));
+  const cli_result r = run_cli(cwd.path(), quoted(reference_mission("tiny-1")) + " -q -o .");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(holds_run_folder(cwd.path()));
+  std::set<std::string> expected = run_files();
+  expected.insert({"observer.txt", "data.txt"});
+  EXPECT_EQ(names_in(cwd.path()), expected);
+}
+
+// A signal at any moment, the moves at the end among them, leaves either the earlier files
+// or every new one, and never a run folder.
+TEST_F(Cli, ASignalAtAnyMomentLeavesTheFilesOfOneRun) {
+  copy_mission("tiny-1", cwd.path());
+  const std::string fresh_log = read_file(reference_mission("tiny-1") / "info.txt");
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(run_cli(cwd.path(), "-q").code, 0);
+  const auto run_time = std::chrono::steady_clock::now() - started;
+  std::mt19937_64 rng = test_rng();
+  std::uniform_int_distribution<long long> moment(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(run_time).count());
+  int stopped = 0, completed = 0;
+  for (int k = 0; k < 12; ++k) {
+    for (const pane_layout& p : pane_layouts) write_file(cwd / p.file, "earlier picture");
+    write_file(cwd / "info.txt", "earlier log");
+    background_run run(cwd.path(), {"-q"});
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(rng)));
+    run.child.signal(SIGTERM);
+    const int code = run.child.wait();
+    SCOPED_TRACE("exit code " + std::to_string(code) + ", " + run.err());
+    // Before the handler is in place the signal ends the process as it always did.
+    const bool fresh = code == 0;
+    EXPECT_TRUE(code == 0 || code == 128 + SIGTERM);
+    (fresh ? completed : stopped) += 1;
+    EXPECT_FALSE(holds_run_folder(cwd.path()));
+    EXPECT_EQ(read_file(cwd / "info.txt"), fresh ? fresh_log : "earlier log");
+    for (const pane_layout& p : pane_layouts)
+      EXPECT_EQ(read_file(cwd / p.file) == "earlier picture", !fresh) << p.file;
+  }
+  std::cout << "[ signals  ] " << stopped << " runs stopped, " << completed << " completed\n";
 }
 
 TEST_F(Cli, ShowsProgressOnlyOnATerminal) {

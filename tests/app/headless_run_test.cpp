@@ -1,7 +1,10 @@
 // A mission replayed on off-screen panes: the files it leaves, what an independent image
-// reader finds in them, the table of estimates, and what a failed run leaves behind.
+// reader finds in them, the table of estimates, and what a failed or stopped run leaves
+// behind.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -10,6 +13,7 @@
 
 #include "app/qimage_canvas.h"
 #include "app/qimage_panes.h"
+#include "app/stop_signals.h"
 #include "mission_copy.h"
 #include "observer/data_file.h"
 #include "support/statuses.h"
@@ -197,17 +201,172 @@ TEST_F(HeadlessRun, BadInputLeavesTheOutputFolderAsItWas) {
   EXPECT_EQ(read_file(out / "Rsivia.bmp"), "earlier picture");
 }
 
-TEST_F(HeadlessRun, AFailedMoveTakesBackWhatTheRunHadMoved) {
-  // A folder in the place of the fourth bitmap stops the moves part-way.
+// What cannot be read or written fails the run before its first step, naming the file, and
+// the output folder is left as it was; a missing mission folder gets no output folder.
+TEST_F(HeadlessRun, WhatCannotBeReadOrWrittenFailsBeforeTheRun) {
   write_earlier_run(out.path());
   fs::create_directories(out / "Rd.bmp" / "inside");
-  replay_options o = options_for(reference_mission("tiny-1"));
-  o.csv = out / "estimates.csv";
-  EXPECT_THROW(run_headless(o, status, qt_panes), std::runtime_error);
-  // The table, Rsivia.bmp, Rchenille.bmp and Rdiagramme.bmp had been moved in: all gone,
-  // and the earlier log is still there.
-  EXPECT_EQ(names_in(out.path()), (std::set<std::string>{"info.txt", "Rd.bmp"}));
-  EXPECT_EQ(read_file(out / "info.txt"), "earlier log");
+  fs::create_directories(out / "a folder");
+  struct failing {
+    fs::path input, csv, output;
+    std::string message;
+  };
+  const fs::path tiny = reference_mission("tiny-1");
+  const failing cases[] = {
+      {tiny, out / "estimates.csv", out.path(),
+       (out / "Rd.bmp").string() + ": is a folder, not a file"},
+      {tiny, out / "a folder", out.path(),
+       (out / "a folder").string() + ": is a folder, not a file"},
+      {tiny, out / "none" / "t.csv", out.path(),
+       (out / "none" / "t.csv").string() + ": cannot be written (No such file or directory)"},
+      {in / "none", "", out / "new",
+       (in / "none").string() + ": the mission folder cannot be read (No such file or directory)"},
+  };
+  for (const failing& c : cases) {
+    SCOPED_TRACE(c.message);
+    replay_options o = options_for(c.input);
+    o.csv = c.csv;
+    o.output_folder = c.output;
+    recording_status steps;
+    try {
+      run_headless(o, steps, qt_panes);
+      ADD_FAILURE() << "the run went through";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_TRUE(steps.steps.empty());
+    expect_earlier_run(out.path(),
+                       {"info.txt", "Rsivia.bmp", "estimates.csv", "Rd.bmp", "a folder"});
+    EXPECT_EQ(read_file(out / "Rsivia.bmp"), "earlier picture");
+  }
+}
+
+// The command line's run and the window's, into an output folder and a table of names that
+// are no UTF-8 and hold a control character.
+template <class Run>
+void for_both_runs(qimage_source& qt_panes, const Run& run) {
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "window" : "command line");
+    run(window, [&](const replay_options& o, mission_status& status) {
+      if (!window) return run_headless(o, status, qt_panes);
+      const pane_set panes = make_panes();
+      mission m;
+      return replay(o, m, refs_of(panes), status);
+    });
+  }
+}
+
+TEST_F(HeadlessRun, FolderNamesAreBytes) {
+  const fs::path mission = in / "mission \xff\xfe";
+  fs::create_directories(mission);
+  copy_mission("tiny-1", mission);
+  for_both_runs(qt_panes, [&](bool window, const auto& run) {
+    replay_options o = options_for(mission);
+    o.output_folder = out / (window ? "window \xff\x1b" : "command \xff\x1b");
+    o.csv = o.output_folder / "t\xe9.csv";
+    o.png = true;
+    run(o, status);
+    std::set<std::string> expected = bitmap_names(true);
+    expected.insert({"info.txt", "t\xe9.csv"});
+    EXPECT_EQ(names_in(o.output_folder), expected);
+    EXPECT_EQ(read_file(o.output_folder / "info.txt"),
+              read_file(reference_mission("tiny-1") / "info.txt"));
+  });
+}
+
+TEST_F(HeadlessRun, NoFileIsWrittenThroughALinkThatIsThere) {
+  for_both_runs(qt_panes, [&](bool window, const auto& run) {
+    const fs::path folder = out / (window ? "window" : "command line");
+    fs::create_directories(folder);
+    write_file(out / "victim", "not to be touched");
+    // Links at final names, and at the names that earlier versions staged under.
+    const std::vector<std::string> targets = {"Rsivia.bmp", "Rxy.png", "info.txt", "estimates.csv"};
+    for (const std::string& name : targets) fs::create_symlink(out / "victim", folder / name);
+    for (const char* name : {"info.txt.part", "estimates.csv.part"})
+      fs::create_symlink(out / "victim", folder / name);
+    replay_options o = options_for(reference_mission("tiny-1"));
+    o.output_folder = folder;
+    o.csv = folder / "estimates.csv";
+    o.png = true;
+    run(o, status);
+    EXPECT_EQ(read_file(out / "victim"), "not to be touched");
+    for (const std::string& name : targets) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name))) << name;
+      EXPECT_GT(fs::file_size(folder / name), 0u) << name;
+    }
+  });
+}
+
+// Raises a signal after the given step, as if it came then.
+class signalling_status : public mission_status {
+ public:
+  signalling_status(int signal, int sample) : signal_(signal), sample_(sample) {}
+  void show(const std::string&, bool) override {}
+  void step_done(int sample, int, double, const box&) override {
+    if (sample == sample_) ::raise(signal_);
+  }
+
+ private:
+  int signal_, sample_;
+};
+
+// Raises a signal as the given pane is asked for: while the pictures are saved.
+class signalling_panes : public qimage_source {
+ public:
+  signalling_panes(int signal, int pane) : signal_(signal), pane_(pane) {}
+  std::unique_ptr<raster_pane> make_pane(int width, int height) override {
+    if (made_++ == pane_) ::raise(signal_);
+    return qimage_source::make_pane(width, height);
+  }
+
+ private:
+  int signal_, pane_, made_ = 0;
+};
+
+// Each run in a process of its own, where the signal handler is installed, so that the
+// signal it gets stays its own.
+TEST_F(HeadlessRun, AStopSignalStopsTheRunAndLeavesTheOutputAsItWas) {
+  struct stop {
+    int signal;
+    const char* name;
+    bool window;
+    int sample, pane;  // -1: none
+  };
+  const stop cases[] = {
+      {SIGINT, "SIGINT", false, 5, -1},
+      {SIGTERM, "SIGTERM", true, 0, -1},
+      {SIGHUP, "SIGHUP", false, -1, 4},
+  };
+  write_earlier_run(out.path());
+  for (const stop& c : cases) {
+    SCOPED_TRACE(c.name);
+    replay_options o = options_for(reference_mission("tiny-1"));
+    o.csv = out / "estimates.csv";
+    o.png = true;
+    o.threads = 1;
+    const auto run = [&] {
+      catch_stop_signals();
+      signalling_status status(c.signal, c.sample);
+      signalling_panes panes(c.signal, c.pane);
+      try {
+        if (c.window) {
+          const pane_set shown = make_panes();
+          mission m;
+          replay(o, m, refs_of(shown), status);
+        } else {
+          run_headless(o, status, panes);
+        }
+      } catch (const run_stopped& e) {
+        std::fputs(e.what(), stderr);
+        std::_Exit(e.exit_code());
+      }
+      std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(128 + c.signal),
+                std::string("^stopped by ") + c.name + "$");
+    expect_earlier_run(out.path(), {"info.txt", "Rsivia.bmp", "estimates.csv"});
+    EXPECT_EQ(read_file(out / "Rsivia.bmp"), "earlier picture");
+  }
 }
 
 TEST_F(HeadlessRun, CreatesAMissingOutputFolderAndTakesItBackOnFailure) {

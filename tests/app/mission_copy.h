@@ -1,6 +1,6 @@
 // Missions and pictures for the command-line and replay tests: a copy of a reference
-// mission (with a line of its observer file swapped when a test needs it), the estimate
-// lines of a log, and an independent image reader (ImageMagick).
+// mission (with a line of its observer file swapped when a test needs it), a slow mission,
+// the estimate lines of a log, and an independent image reader (ImageMagick).
 #pragma once
 
 #include <cstdio>
@@ -24,6 +24,21 @@ inline void copy_mission(const char* name, const fs::path& folder, int line = 0,
   std::string text;
   int n = 0;
   for (std::string l; std::getline(in, l);) text += (++n == line ? replacement : l) + "\n";
+  write_file(folder / "observer.txt", text);
+}
+
+// A mission that takes a second or more, for tests that stop a run part-way: the pool
+// example with the budgets of its pavings raised.
+inline void copy_slow_mission(const fs::path& folder) {
+  const fs::path pool = fs::path(TAVORIN_SOURCE_DIR) / "examples" / "pool";
+  fs::copy_file(pool / "data.txt", folder / "data.txt", fs::copy_options::overwrite_existing);
+  std::istringstream in(read_file(pool / "observer.txt"));
+  std::string text;
+  for (std::string l; std::getline(in, l);) {
+    if (l.find("% static_bisections") != std::string::npos) l = "600 % static_bisections";
+    if (l.find("% dynamic_bisections") != std::string::npos) l = "300 % dynamic_bisections";
+    text += l + "\n";
+  }
   write_file(folder / "observer.txt", text);
 }
 
