@@ -26,3 +26,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 cmake -S . -B build/no-gui -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORIN_BUILD_GUI=OFF
 cmake --build build/no-gui -j "$jobs"
 ctest --test-dir build/no-gui --output-on-failure -j "$jobs"
+
+# About a minute of fuzzing of the file readers and of a short mission (clang, libFuzzer).
+bash scripts/fuzz.sh 20
