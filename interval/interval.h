@@ -79,7 +79,7 @@ TAVORIN_INLINE interval operator*(double c, const interval& x) {
 
 // The sign case of each operand is tested in the order non-negative, non-positive, straddling
 // 0, and only the products that case needs are taken.
-inline interval operator*(const interval& x, const interval& y) {
+TAVORIN_INLINE interval operator*(const interval& x, const interval& y) {
   if (x.isempty || y.isempty) return interval();
   const double a = x.inf, c = x.sup, b = y.inf, d = y.sup;
   if (a >= 0) {
@@ -97,7 +97,7 @@ inline interval operator*(const interval& x, const interval& y) {
   return interval(std::min(a * d, c * b), std::max(a * b, c * d));
 }
 
-inline interval operator/(const interval& x, const interval& y) {
+TAVORIN_INLINE interval operator/(const interval& x, const interval& y) {
   if (x.isempty || y.isempty) return interval();
   const double a = x.inf, c = x.sup, b = y.inf, d = y.sup;
   if (b > 0) {
