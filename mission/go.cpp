@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -67,7 +68,8 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
   out << log_header;
 
   m.obs = fresh_observer;
-  m.obs.threads = paving_threads(m.threads);
+  m.obs.threads = paving_threads(m.threads, std::max(fresh_observer.settings.static_bisections,
+                                                     fresh_observer.settings.dynamic_bisections));
   m.obs.reset();
   m.vehicle = fresh_vehicle;
   observer& obs = m.obs;

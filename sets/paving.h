@@ -49,9 +49,12 @@ void contract_to_fixpoint(const Contractor& contractor, box& current) {
            Distance(before, current) >= sivia_fixpoint_tolerance);
 }
 
-// The threads a paving asked for `requested` threads uses: 0 takes the cores this process
-// may run on, at most paving_threads_cap, since a level seldom holds enough pieces for more.
-int paving_threads(int requested);
+// The threads pavings of at most `budget` splits use when `requested` threads are asked
+// for: a count stands; 0 takes the cores this process may run on, but no more than one per
+// pieces_per_thread splits of the budget, since only levels that hold two pieces a thread
+// are shared and a small paving only pays the threads' cost; and at most paving_threads_cap.
+int paving_threads(int requested, int budget);
+inline constexpr int pieces_per_thread = 32;
 inline constexpr int paving_threads_cap = 8;
 
 // Contractor is anything with contract(box&) that narrows a box in place. With more than

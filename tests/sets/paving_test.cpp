@@ -201,11 +201,16 @@ TEST(Sivia, EveryThreadCountGivesTheSameReportsAndResult) {
   }
 }
 
-TEST(PavingThreads, ZeroTakesTheCoresUpToTheCapAndACountStands) {
-  EXPECT_GE(paving_threads(0), 1);
-  EXPECT_LE(paving_threads(0), paving_threads_cap);
-  EXPECT_EQ(paving_threads(1), 1);
-  EXPECT_EQ(paving_threads(4), 4);
+TEST(PavingThreads, ACountStandsAndZeroTakesTheCoresTheBudgetCanUse) {
+  EXPECT_EQ(paving_threads(1, 600), 1);
+  EXPECT_EQ(paving_threads(4, 0), 4);
+  // Small pavings stay on one thread; large ones take the cores, up to the cap.
+  EXPECT_EQ(paving_threads(0, 40), 1);
+  EXPECT_EQ(paving_threads(0, -1), 1);
+  const int all = paving_threads(0, 1000000);
+  EXPECT_GE(all, 1);
+  EXPECT_LE(all, paving_threads_cap);
+  EXPECT_LE(paving_threads(0, 2 * pieces_per_thread), std::min(all, 2));
 }
 
 TEST(Sivia, ABudgetOfBSplitsBPlusOneTimes) {
