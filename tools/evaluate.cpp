@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
       ->required()
       ->check(CLI::ExistingDirectory);
   app.add_option("--log", log_file, "the log to check (default: MISSION/info.txt)");
+  app.set_version_flag("--version", std::string("tavorin-evaluate ") + TAVORIN_VERSION);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,6 +1,6 @@
 // tavorin-simulate: writes a simulated mission (observer.txt, data.txt and truth.txt)
 // for a named scenario and a seed, with the scenario's settings overridden by --set.
-// Exits with 1 when it cannot.
+// Exits with 2 on a usage error and with 1 when it cannot simulate or write the mission.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <exception>
@@ -42,7 +42,15 @@ int main(int argc, char** argv) {
   int samples = 0;
   std::vector<std::string> assignments;
   app.add_option("--scenario", name, "scenario name")->required()->check(CLI::IsMember(names));
-  app.add_option("--seed", seed, "seed of the random generator")->required();
+  // The digits alone: an unsigned option would otherwise take "-1" as 2^64 - 1.
+  const CLI::Validator whole_number(
+      [](std::string& text) {
+        const bool digits =
+            !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        return digits ? std::string() : "expects a whole number of 0 or more, not " + text;
+      },
+      "UINT");
+  app.add_option("--seed", seed, "seed of the random generator")->required()->check(whole_number);
   app.add_option("--out", out, "folder that receives the three files")->required();
   app.add_option("--samples", samples, "number of samples (default: about 60 time units)")
       ->check(CLI::PositiveNumber);
@@ -51,10 +59,11 @@ int main(int argc, char** argv) {
                  "observer.txt (repeatable; the vehicle holds still for window_size samples)")
       ->allow_extra_args(false)
       ->type_name("NAME=VALUE");
+  app.set_version_flag("--version", std::string("tavorin-simulate ") + TAVORIN_VERSION);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 1;
+    return app.exit(e) == 0 ? 0 : 2;
   }
 
   try {
