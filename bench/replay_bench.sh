@@ -179,7 +179,7 @@ for mission in $missions; do
 
   # The timings only count if every run logged the same estimates and was not lost.
   summary=$("$core" "$work/runs/$mission/core" "$work/runs/$mission/core")
-  [ "$(cut -d' ' -f4 <<<"$summary")" = 0 ] || {
+  [[ $summary == *"estimate kept"* ]] || {
     echo "replay_bench.sh: $mission: the estimate was lost ($summary)" >&2
     status=1
   }

@@ -1,7 +1,7 @@
 // tavorin_replay_core [MISSION_FOLDER [OUTPUT_FOLDER [THREADS]]]: the mission driver alone,
 // with no panes to draw into, its pavings on THREADS threads (default 1, 0 for the cores
-// available); writes info.txt and prints the sample and step counts and whether the
-// estimate was lost.
+// available); writes info.txt and prints one line: the sample and step counts and whether
+// the estimate was kept or lost ("No solution").
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     staged_output staged(output);
     const run_summary s = GO(m, input, staged.create("info.txt").stream(), status);
     staged.commit();
-    std::cout << s.samples << " " << s.static_steps << " " << s.dynamic_steps << " " << s.lost
+    std::cout << s.samples << " samples, " << s.static_steps << " static and " << s.dynamic_steps
+              << " dynamic steps, "
+              << (s.lost ? "No solution (the estimate grew wider than 5)" : "estimate kept")
               << "\n";
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
