@@ -178,10 +178,8 @@ void Csin(interval& y, interval& x, int dir) {
 }
 
 bool Csin_keeps(const interval& y, const interval& sine_of_x, const interval& x) {
-  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
   constexpr double reach = 1e6;
-  return !x.isempty && !y.isempty && !sine_of_x.isempty && bits(y.inf) == bits(sine_of_x.inf) &&
-         bits(y.sup) == bits(sine_of_x.sup) && std::fabs(x.inf) <= reach &&
+  return !x.isempty && !y.isempty && same_bits(y, sine_of_x) && std::fabs(x.inf) <= reach &&
          std::fabs(x.sup) <= reach;
 }
 

@@ -72,28 +72,10 @@ interval Cos(const interval& x) {
 }
 
 namespace {
-// An interval as plain bits, so that a thread's table needs no constructor.
-struct stored_interval {
-  double inf, sup;
-  bool isempty;
-  interval get() const {
-    interval r;
-    r.inf = inf;
-    r.sup = sup;
-    r.isempty = isempty;
-    return r;
-  }
-  void set(const interval& x) {
-    inf = x.inf;
-    sup = x.sup;
-    isempty = x.isempty;
-  }
-};
-
 struct sin_cos_entry {
   std::uint64_t inf_bits, sup_bits;
   bool used;
-  stored_interval sine, cosine;
+  interval sine, cosine;
 };
 
 // Direct-mapped: an angle replaces whatever held its slot.
@@ -115,11 +97,11 @@ void SinCos(const interval& x, interval& sine, interval& cosine) {
     e.inf_bits = a;
     e.sup_bits = b;
     e.used = true;
-    e.sine.set(Sin(x));
-    e.cosine.set(Cos(x));
+    e.sine = Sin(x);
+    e.cosine = Cos(x);
   }
-  sine = e.sine.get();
-  cosine = e.cosine.get();
+  sine = e.sine;
+  cosine = e.cosine;
 }
 
 double Min(const std::vector<double>& v) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <iosfwd>
 #include <limits>
 #include <vector>
@@ -26,6 +28,14 @@ struct interval {
   // Same stored bounds and flag.
   friend bool operator==(const interval&, const interval&) = default;
 };
+
+// The same bits in both bounds and the same flag: unlike ==, tells -0 from 0 and a NaN
+// equals itself, so that a result computed from one stands for the other.
+inline bool same_bits(const interval& a, const interval& b) {
+  return std::bit_cast<std::uint64_t>(a.inf) == std::bit_cast<std::uint64_t>(b.inf) &&
+         std::bit_cast<std::uint64_t>(a.sup) == std::bit_cast<std::uint64_t>(b.sup) &&
+         a.isempty == b.isempty;
+}
 
 inline interval operator+(const interval& x, const interval& y);
 inline interval operator-(const interval& x);

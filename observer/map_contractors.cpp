@@ -89,7 +89,8 @@ void contract_to_segments(interval& px, interval& py, const observer_map& map) {
   contract_to_union(px, py, map.segment_x1.size(), [&](interval& x, interval& y, std::size_t i) {
     const double x1 = map.segment_x1[i], y1 = map.segment_y1[i];
     const double x2 = map.segment_x2[i], y2 = map.segment_y2[i];
-    // What contract_on_segment gives outside the segment's bounding box, without copying.
+    // Outside the segment's bounding box every step of contract_on_segment gives the empty
+    // interval; skipping them is a large share of the map's work.
     if (Inter(x, Hull(interval(x1), interval(x2))).isempty ||
         Inter(y, Hull(interval(y1), interval(y2))).isempty) {
       x = interval();
@@ -109,12 +110,6 @@ void contract_to_circles(interval& px, interval& py, const observer_map& map) {
 void contract_on_segment(interval& x, interval& y, double x1, double y1, double x2, double y2) {
   x = Inter(x, Hull(interval(x1), interval(x2)));
   y = Inter(y, Hull(interval(y1), interval(y2)));
-  // Outside the segment's bounding box every step below gives the empty interval.
-  if (x.isempty || y.isempty) {
-    x = interval();
-    y = interval();
-    return;
-  }
   interval ax = interval(x1) - x;
   interval ay = interval(y1) - y;
   const double dx = x2 - x1;
