@@ -35,11 +35,11 @@ void observer::localise(double turn_rate, double speed, double range, double bea
   window_range.push_back(interval(range) + interval(-s.range_error, s.range_error));
   window_beam.push_back(beam);
   if (static_cast<int>(window_turn_rate.size()) > s.window_size) {
-    window_dt.pop_front();
-    window_turn_rate.pop_front();
-    window_speed.pop_front();
-    window_range.pop_front();
-    window_beam.pop_front();
+    window_dt.erase(window_dt.begin());
+    window_turn_rate.erase(window_turn_rate.begin());
+    window_speed.erase(window_speed.begin());
+    window_range.erase(window_range.begin());
+    window_beam.erase(window_beam.begin());
   }
   if (static_cast<int>(window_turn_rate.size()) != s.window_size) return;
 

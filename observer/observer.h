@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <vector>
 
 #include "interval/interval.h"
 #include "observer/localisation_view.h"
@@ -22,8 +23,9 @@ class observer {
   box initial_box = box(3);
 
   // The window, oldest sample first; all five always have the same length.
-  std::deque<double> window_dt, window_turn_rate, window_speed, window_beam;
-  std::deque<interval> window_range;
+  // Contiguous, since every contraction reads them over and over; they slide once a step.
+  std::vector<double> window_dt, window_turn_rate, window_speed, window_beam;
+  std::vector<interval> window_range;
 
   // Midpoints of the estimate after each successful localisation, oldest first, with the
   // beam of that sample and the range expected along it; at most window_size + 1 entries.

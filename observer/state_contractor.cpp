@@ -1,5 +1,3 @@
-#include <bit>
-#include <cstdint>
 #include <vector>
 
 #include "interval/contractors.h"
@@ -35,12 +33,6 @@ struct pose {
   interval x, y, theta;
 };
 
-bool same_bits(const interval& a, const interval& b) {
-  return std::bit_cast<std::uint64_t>(a.inf) == std::bit_cast<std::uint64_t>(b.inf) &&
-         std::bit_cast<std::uint64_t>(a.sup) == std::bit_cast<std::uint64_t>(b.sup) &&
-         a.isempty == b.isempty;
-}
-
 bool same_bits(const pose& a, const pose& b) {
   return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.theta, b.theta);
 }
@@ -50,8 +42,6 @@ bool same_bits(const pose& a, const pose& b) {
 struct contract_storage {
   std::vector<box> carried_back;
   std::vector<box> narrowed;
-  // The window's motion, in arrays: the sweeps read it over and over.
-  std::vector<double> turn_rate, speed, dt;
   // The pose each forward step of the latest sweep that took it started from, and that
   // sweep; -1 before any sweep has taken it.
   std::vector<pose> step_start;
@@ -66,12 +56,9 @@ void observer::contract(box& X) const {
   const observer_map& m = map;
   contract_storage& w = storage;
 
-  w.turn_rate.assign(window_turn_rate.begin(), window_turn_rate.end());
-  w.speed.assign(window_speed.begin(), window_speed.end());
-  w.dt.assign(window_dt.begin(), window_dt.end());
-  const double* turn_rate = w.turn_rate.data();
-  const double* speed = w.speed.data();
-  const double* dt = w.dt.data();
+  const double* turn_rate = window_turn_rate.data();
+  const double* speed = window_speed.data();
+  const double* dt = window_dt.data();
 
   // The candidate carried back to the time of every window sample.
   std::vector<box>& B = w.carried_back;

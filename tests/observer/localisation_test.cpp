@@ -68,11 +68,11 @@ box paving_of_next_step(const observer& o, double turn_rate, double speed, doubl
   before_paving.localise(turn_rate, speed, range, beam, heading, dt, budget);
   before_paving.settings.window_size = window_size;
   while (static_cast<int>(before_paving.window_dt.size()) > window_size) {
-    before_paving.window_dt.pop_front();
-    before_paving.window_turn_rate.pop_front();
-    before_paving.window_speed.pop_front();
-    before_paving.window_range.pop_front();
-    before_paving.window_beam.pop_front();
+    before_paving.window_dt.erase(before_paving.window_dt.begin());
+    before_paving.window_turn_rate.erase(before_paving.window_turn_rate.begin());
+    before_paving.window_speed.erase(before_paving.window_speed.begin());
+    before_paving.window_range.erase(before_paving.window_range.begin());
+    before_paving.window_beam.erase(before_paving.window_beam.begin());
   }
   return Sivia(before_paving, before_paving.state, budget);
 }
@@ -230,10 +230,10 @@ TEST(Localisation, TheWindowHoldsTheLastSamplesAndTheTrailOneMore) {
     o.dynamic_step(0.001 * k, 0.002 * k, range_seen(o, still_pose, beam), beam,
                    heading_read(o, still_pose), 0.1 + 0.01 * k);
   }
-  EXPECT_EQ(o.window_dt, (std::deque<double>{0.1 + 0.01 * 5, 0.1 + 0.01 * 6, 0.1 + 0.01 * 7}));
-  EXPECT_EQ(o.window_turn_rate, (std::deque<double>{0.001 * 5, 0.001 * 6, 0.001 * 7}));
-  EXPECT_EQ(o.window_speed, (std::deque<double>{0.002 * 5, 0.002 * 6, 0.002 * 7}));
-  EXPECT_EQ(o.window_beam, (std::deque<double>{beams[5], beams[0], beams[1]}));
+  EXPECT_EQ(o.window_dt, (std::vector<double>{0.1 + 0.01 * 5, 0.1 + 0.01 * 6, 0.1 + 0.01 * 7}));
+  EXPECT_EQ(o.window_turn_rate, (std::vector<double>{0.001 * 5, 0.001 * 6, 0.001 * 7}));
+  EXPECT_EQ(o.window_speed, (std::vector<double>{0.002 * 5, 0.002 * 6, 0.002 * 7}));
+  EXPECT_EQ(o.window_beam, (std::vector<double>{beams[5], beams[0], beams[1]}));
   ASSERT_EQ(o.window_range.size(), 3u);
   const double newest = range_seen(o, still_pose, beams[1]);
   EXPECT_SAME_INTERVAL(o.window_range[2], interval(newest) + interval(-0.1, 0.1));
@@ -259,7 +259,7 @@ TEST(Localisation, AnEmptyPavingRestartsFromTheInitialBox) {
   // No pose in the room sees anything 100 away.
   o.static_step(100, beams[2], heading_read(o, still_pose), dt, view);
   EXPECT_TRUE(o.trail_x.empty() && o.trail_range.empty());
-  EXPECT_EQ(o.window_dt, (std::deque<double>{0.125, dt}));
+  EXPECT_EQ(o.window_dt, (std::vector<double>{0.125, dt}));
   EXPECT_EQ(o.window_range.size(), 2u);
   // The initial box predicted by one step: widened by the noise, x and y clipped back.
   EXPECT_SAME_INTERVAL(o.state[1], o.initial_box[1]);
