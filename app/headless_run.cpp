@@ -183,10 +183,7 @@ void check_mission_folder(const fs::path& folder) {
 
 run_summary replay(const replay_options& options, mission& m, const pane_refs& panes,
                    mission_status& status) {
-  for (int i = 0; i < pane_count; ++i) {
-    const pane_layout& p = pane_layouts[i];
-    m.frames[i] = Repere(*panes[i], p.x_lo, p.x_hi, p.y_lo, p.y_hi);
-  }
+  for (int i = 0; i < pane_count; ++i) m.frames[i] = pane_frame(i, *panes[i]);
   replay_options drawn = options;
   drawn.draw = true;
   return run_staged(drawn, m, status, [&](const std::vector<picture_file>& files) {

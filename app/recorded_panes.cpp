@@ -40,7 +40,7 @@ void recorded_panes::paint(int i, raster_pane& target) { panes_[i]->replay(targe
 void recorded_panes::bind(int i) {
   const pane_layout& p = pane_layouts[i];
   panes_[i] = std::make_unique<watched_canvas>(p.width, p.height, wants_qt_);
-  frames_[i] = Repere(*panes_[i], p.x_lo, p.x_hi, p.y_lo, p.y_hi);
+  frames_[i] = pane_frame(i, *panes_[i]);
   covers_seen_[i] = 0;
   wiped_steps_[i] = 0;
 }

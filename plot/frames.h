@@ -40,3 +40,9 @@ inline constexpr std::array<pane_layout, pane_count> pane_layouts = {{
     {"Rv.bmp", 745, 57, 0, 60, -1, 5},
     {"Rxy.bmp", 360, 200, -0.2, 9.2, -0.2, 5.2},
 }};
+
+// The frame of pane i drawn onto image, with the pane's world ranges, as every run starts.
+inline Repere pane_frame(int i, canvas& image) {
+  const pane_layout& p = pane_layouts[i];
+  return Repere(image, p.x_lo, p.x_hi, p.y_lo, p.y_hi);
+}

@@ -62,7 +62,7 @@ struct panes {
     for (int i = 0; i < pane_count; ++i) {
       const pane_layout& p = pane_layouts[i];
       canvases[i] = std::make_unique<qimage_canvas>(p.width, p.height);
-      frames[i] = Repere(*canvases[i], p.x_lo, p.x_hi, p.y_lo, p.y_hi);
+      frames[i] = pane_frame(i, *canvases[i]);
     }
   }
 };

@@ -113,10 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static std::vector<blank_canvas> panes = layout_sized_panes();
   mission m;
-  for (int i = 0; i < pane_count; ++i) {
-    const pane_layout& p = pane_layouts[i];
-    m.frames[i] = Repere(panes[i], p.x_lo, p.x_hi, p.y_lo, p.y_hi);
-  }
+  for (int i = 0; i < pane_count; ++i) m.frames[i] = pane_frame(i, panes[i]);
 
   std::ostringstream log;
   silent_status status;
