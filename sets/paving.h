@@ -60,10 +60,10 @@ inline constexpr int paving_threads_cap = 8;
 // Contractor is anything with contract(box&) that narrows a box in place. With more than
 // one thread, the pieces of each level that holds at least two pieces a thread are
 // contracted at once on several threads, so contract must then be safe to call
-// concurrently on different boxes. Every decision that
-// depends on order (split or keep, the count of splits, the reports, the order of the kept
-// pieces) is taken afterwards in queue order on the calling thread, so the result and the
-// reports are the same for every thread count.
+// concurrently on different boxes. Every decision that depends on order (split or keep,
+// the count of splits, the reports, the order of the kept pieces) is taken afterwards in
+// queue order on the calling thread, so the result and the reports are the same for every
+// thread count.
 template <class Contractor>
 box Sivia(const Contractor& contractor, const box& start, int budget,
           paving_view& view = no_paving_view(), int threads = 1) {
