@@ -3,6 +3,7 @@
 // behind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -405,3 +406,59 @@ TEST_F(HeadlessRun, CreatesAMissingOutputFolderAndTakesItBackOnFailure) {
   EXPECT_FALSE(fs::exists(out / "newer"));
 }
 }  // namespace
+
+namespace {
+// truth.txt's poses in order, "%" lines left out: time x y heading.
+std::vector<std::vector<double>> truth_poses(const fs::path& file) {
+  std::istringstream in(read_file(file));
+  std::vector<std::vector<double>> poses;
+  for (std::string l; std::getline(in, l);) {
+    if (l.empty() || l[0] == '%') continue;
+    std::istringstream fields(l);
+    std::vector<double> pose(4);
+    for (double& v : pose) fields >> v;
+    poses.push_back(pose);
+  }
+  return poses;
+}
+
+// Whether the row's box holds the pose, the heading up to whole turns.
+bool holds(const std::vector<std::string>& row, const std::vector<double>& pose) {
+  const auto bound = [&](int field) { return std::strtod(row[field].c_str(), nullptr); };
+  const double two_pi = 2 * std::acos(-1.0);
+  const double turns = std::round((pose[3] - (bound(9) + bound(10)) / 2) / two_pi);
+  const double heading = pose[3] - turns * two_pi;
+  return bound(5) <= pose[1] && pose[1] <= bound(6) && bound(7) <= pose[2] && pose[2] <= bound(8) &&
+         bound(9) <= heading && heading <= bound(10);
+}
+}  // namespace
+
+// The join the README gives: the row whose data_row is k against the k-th pose of
+// truth.txt, at the same time.
+TEST_F(HeadlessRun, JoinedOnDataRowEveryExampleBoxHoldsTheTruth) {
+  for (const char* name : {"pool", "pillars", "lshape"}) {
+    SCOPED_TRACE(name);
+    const fs::path example = fs::path(TAVORIN_SOURCE_DIR) / "examples" / name;
+    replay_options o = options_for(example);
+    o.draw = false;
+    o.csv = out / (std::string(name) + ".csv");
+    run_headless(o, status, qt_panes);
+
+    const auto truth = truth_poses(example / "truth.txt");
+    const auto rows = table_rows(o.csv);
+    ASSERT_GT(rows.size(), 400u);
+    int held = 0, held_on_localised_row = 0;
+    for (const auto& row : rows) {
+      const std::size_t k = std::stoul(row[3]);
+      ASSERT_LT(k, truth.size());
+      EXPECT_EQ(std::strtod(row[4].c_str(), nullptr), truth[k][0]) << "row " << row[0];
+      held += holds(row, truth[k]);
+      held_on_localised_row += holds(row, truth[std::stoul(row[2])]);
+      EXPECT_EQ(row[11], "0");
+    }
+    EXPECT_EQ(held, static_cast<int>(rows.size()));
+    // The other column is no key: it names the sample before the one a predicted box
+    // bounds.
+    EXPECT_LT(held_on_localised_row, held);
+  }
+}
