@@ -436,7 +436,7 @@ bool holds(const std::vector<std::string>& row, const std::vector<double>& pose)
 // The join the README gives: the row whose data_row is k against the k-th pose of
 // truth.txt, at the same time.
 TEST_F(HeadlessRun, JoinedOnDataRowEveryExampleBoxHoldsTheTruth) {
-  for (const char* name : {"pool", "pillars", "lshape"}) {
+  for (const char* name : {"pool", "pillars", "lshape", "room"}) {
     SCOPED_TRACE(name);
     const fs::path example = fs::path(TAVORIN_SOURCE_DIR) / "examples" / name;
     replay_options o = options_for(example);
