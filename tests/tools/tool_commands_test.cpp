@@ -37,6 +37,7 @@ struct command_case {
 TEST(ToolCommands, HelpVersionAndUsageErrorsExitAsTavorinDoes) {
   temp_folder out;
   const std::string folder = (out / "m").string();
+  const std::string plot_empty_folder = "run " + out.path().string();
   const command_case cases[] = {
       {TAVORIN_SIMULATE, "--help", 0, "--scenario"},
       {TAVORIN_SIMULATE, "--version", 0, "tavorin-simulate " TAVORIN_VERSION},
@@ -45,6 +46,13 @@ TEST(ToolCommands, HelpVersionAndUsageErrorsExitAsTavorinDoes) {
       {TAVORIN_EVALUATE, "--help", 0, "--log"},
       {TAVORIN_EVALUATE, "--version", 0, "tavorin-evaluate " TAVORIN_VERSION},
       {TAVORIN_EVALUATE, "", 2, "mission"},
+      {TAVORIN_EVALUATE, "--table", 2, "--table"},
+      {TAVORIN_PLOT, "--help", 0, "run"},
+      {TAVORIN_PLOT, "run --help", 0, "--mission"},
+      {TAVORIN_PLOT, "--version", 0, "tavorin-plot " TAVORIN_VERSION},
+      {TAVORIN_PLOT, "", 2, "COMMAND"},
+      {TAVORIN_PLOT, "run", 2, "FOLDER"},
+      {TAVORIN_PLOT, plot_empty_folder.c_str(), 2, "observer.txt"},
   };
   for (const command_case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.arguments);
