@@ -220,9 +220,13 @@ TEST(Simulation, StillPeriodSamplePeriodAndNoiseFollowTheirSettings) {
     SCOPED_TRACE(k);
     const data_sample& d = m.samples[k];
     const true_pose& p = m.truth[k];
-    if (k > 0) EXPECT_NEAR(d.time - m.samples[k - 1].time, 0.25, 1e-9);
+    if (k > 0) {
+      EXPECT_NEAR(d.time - m.samples[k - 1].time, 0.25, 1e-9);
+    }
     EXPECT_EQ(k <= 25, p.x == m.truth[0].x && p.y == m.truth[0].y);
-    if (k < 25) EXPECT_EQ(d.propulsion, 0);
+    if (k < 25) {
+      EXPECT_EQ(d.propulsion, 0);
+    }
     // Without noise a reading is the true value, rounded to the decimals it is written with.
     EXPECT_NEAR(d.range, expected_range(p.x, p.y, p.heading + d.beam, s.map), 0.5e-4 + 1e-12);
     EXPECT_NEAR(std::remainder(d.heading - s.settings.heading_offset - p.heading, two_pi), 0,
