@@ -40,6 +40,12 @@ class progress_line : public mission_status {
 
   void show(const std::string&, bool) override {}
 
+  // Lines of data.txt read leniently: the first few in full, then how many more.
+  void warn(const input_warning& w) override {
+    constexpr int shown = 20;
+    if (warnings_++ < shown) std::cerr << "tavorin: warning: " << printable(w.text()) << "\n";
+  }
+
   void step_done(int sample, int count, double time, const box& state) override {
     if (!visible_) return;
     // The last ten samples only give the time step of the ones before them.
@@ -61,6 +67,10 @@ class progress_line : public mission_status {
 
   // Wipes the bar so that what follows starts on a clean line.
   void finish() {
+    constexpr int shown = 20;
+    if (warnings_ > shown)
+      std::cerr << "tavorin: warning: and " << warnings_ - shown << " more lines of data.txt\n";
+    warnings_ = 0;
     if (!drawn_) return;
     std::fputs("\r\x1b[K", stderr);
     std::fflush(stderr);
@@ -69,6 +79,7 @@ class progress_line : public mission_status {
 
  private:
   bool visible_;
+  int warnings_ = 0;
   bool drawn_ = false;
   steady::time_point last_drawn_;
 };
@@ -130,7 +141,11 @@ void print_summary(const run_summary& s, double seconds) {
   std::cout << s.samples << " samples, " << s.static_steps << " static and " << s.dynamic_steps
             << " dynamic steps, "
             << (s.lost ? "No solution (the estimate grew wider than 5)" : "estimate kept") << ", "
-            << wall << "\n";
+            << wall;
+  if (!s.warnings.empty())
+    std::cout << ", " << s.warnings.size() << (s.warnings.size() == 1 ? " warning" : " warnings")
+              << " on data.txt";
+  std::cout << "\n";
 }
 }  // namespace
 

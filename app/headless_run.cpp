@@ -20,14 +20,15 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Text that reads back as the very same double: 17 significant digits, "." always.
+// The shortest text that reads back as the very same double, "." always.
 std::string exact_text(double v) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 17);
+  const auto result = std::to_chars(text, text + sizeof text, v);
   return std::string(text, result.ptr);
 }
 
-// Writes one row of the estimate table per step, then passes the step on.
+// Writes one row of the estimate table per step, then passes the step on. A row waits for
+// the next step, or for finish, to know whether the run was lost after it.
 class table_writer : public mission_status {
  public:
   table_writer(mission_status& next, std::ostream& out, const observer& obs)
@@ -35,25 +36,45 @@ class table_writer : public mission_status {
 
   void show(const std::string& text, bool repaint) override { next_.show(text, repaint); }
   char decimal_point() const override { return next_.decimal_point(); }
+  void warn(const input_warning& w) override { next_.warn(w); }
 
   void step_done(int sample, int count, double time, const box& state) override {
+    write_pending(false);
     // The static phase lasts window_size samples; the observer holds the run's value
-    // from the first step on.
-    out_ << sample << ',' << (sample < obs_.settings.window_size ? "static" : "dynamic") << ','
-         << exact_text(time);
+    // from the first step on. Until the window is full a step does not predict, so its
+    // box is still that of the sample it localised, at the time before its step.
+    const int window_size = obs_.settings.window_size;
+    const bool predicted = sample >= window_size - 1;
+    std::string row = std::to_string(steps_++) + ',' +
+                      (sample < window_size ? "static" : "dynamic") + ',' + std::to_string(sample) +
+                      ',' + std::to_string(predicted ? sample + 1 : sample) + ',' +
+                      exact_text(predicted ? time : time_before_);
     for (int k = 1; k <= 3; ++k) {
       const interval& c = state[k];
-      out_ << ',' << (c.isempty ? "" : exact_text(c.inf)) << ','
-           << (c.isempty ? "" : exact_text(c.sup));
+      row += ',' + (c.isempty ? std::string() : exact_text(c.inf)) + ',' +
+             (c.isempty ? std::string() : exact_text(c.sup));
     }
-    out_ << '\n';
+    pending_ = row;
+    time_before_ = time;
     next_.step_done(sample, count, time, state);
   }
 
+  // The last row, with whether the run ended with "No solution".
+  void finish(bool lost) { write_pending(lost); }
+
  private:
+  void write_pending(bool lost) {
+    if (pending_.empty()) return;
+    out_ << pending_ << ',' << (lost ? '1' : '0') << '\n';
+    pending_.clear();
+  }
+
   mission_status& next_;
   std::ostream& out_;
   const observer& obs_;
+  std::string pending_;
+  int steps_ = 0;
+  double time_before_ = 0;
 };
 
 // Tells the recorded panes of every step done, then passes the step on.
@@ -64,6 +85,7 @@ class pane_watcher : public mission_status {
 
   void show(const std::string& text, bool repaint) override { next_.show(text, repaint); }
   char decimal_point() const override { return next_.decimal_point(); }
+  void warn(const input_warning& w) override { next_.warn(w); }
 
   void step_done(int sample, int count, double time, const box& state) override {
     panes_.step_done(sample, count, obs_.settings.window_size);
@@ -88,6 +110,7 @@ class stop_check : public mission_status {
 
   void show(const std::string& text, bool repaint) override { next_.show(text, repaint); }
   char decimal_point() const override { return next_.decimal_point(); }
+  void warn(const input_warning& w) override { next_.warn(w); }
 
   void step_done(int sample, int count, double time, const box& state) override {
     next_.step_done(sample, count, time, state);
@@ -142,6 +165,7 @@ run_summary run_staged(const replay_options& options, mission& m, mission_status
   table_writer rows(status, table ? *table : no_table, m.obs);
   stop_check checked(table ? static_cast<mission_status&>(rows) : status);
   const run_summary summary = GO(m, options.input_folder, log, checked);
+  rows.finish(summary.lost);
 
   write_pictures(pictures);
   stop_if_signalled();

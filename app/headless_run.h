@@ -24,9 +24,17 @@ struct replay_options {
   int threads = 0;                            // for the estimator; 0 takes the cores available
 };
 
-// The table's columns, one row per logged estimate; an empty coordinate has empty fields.
+// The table's columns, one row per logged estimate, in the log's order: step counts the
+// estimates from 0; localised_row is the sample of data.txt that the step localised (what
+// the log's "i=" shows), both counted from 0 over the sample lines; data_row is the sample
+// whose pose the box bounds: localised_row while the window fills, localised_row + 1 from
+// the step that fills it on, since the box is then predicted to the next sample; time is
+// the mission time of data_row (the time steps summed from sample 0). lost is 1 on the
+// row after which the run wrote "No solution", else 0. Numbers are the shortest text that
+// reads back as the same double; an empty coordinate has empty fields.
 inline constexpr const char* estimate_table_header =
-    "sample,phase,time,x_inf,x_sup,y_inf,y_sup,heading_inf,heading_sup";
+    "step,phase,localised_row,data_row,time,x_inf,x_sup,y_inf,y_sup,heading_inf,heading_sup,"
+    "lost";
 
 // The nine panes in pane order, each of its pane's size.
 using pane_refs = std::array<raster_pane*, pane_count>;

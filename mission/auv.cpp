@@ -1,6 +1,8 @@
 #include "mission/auv.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +11,47 @@
 namespace {
 const char* const column_names[] = {"time",    "depth",     "beam",       "range",
                                     "heading", "turn_rate", "propulsion", "extra"};
+
+std::string shortest(double v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+// What the lenient reading repairs, and what the model does not expect: a sample line
+// that is short of numbers or holds a word (the columns from there on keep the previous
+// line's values), an infinite value, a time that stands still or goes backwards. n values
+// were read, the scan stopping at stop; previous_time is that of the sample before.
+void note_doubtful_row(data_file& file, int n, const char* stop, const double (&c)[8],
+                       const double* previous_time) {
+  if (n < 8) {
+    const char* word = stop;
+    while (*word == ' ' || *word == '\t' || *word == '\r' || *word == '\n') ++word;
+    const std::string kept =
+        n == 0 ? "every column keeps" : "columns " + std::to_string(n + 1) + " to 8 keep";
+    if (*word != '\0') {
+      std::size_t length = std::strcspn(word, " \t\r\n");
+      if (length > 20) length = 20;
+      file.warn(std::string(column_names[n]) + " (column " + std::to_string(n + 1) + ") is \"" +
+                std::string(word, length) + "\", not a number; " + kept +
+                " the previous line's values");
+    } else {
+      file.warn("holds " + std::to_string(n) + " of the 8 numbers of a sample; " + kept +
+                " the previous line's values");
+    }
+  }
+  for (int k = 0; k < n; ++k)
+    if (std::isinf(c[k]))
+      file.warn(std::string(column_names[k]) + " (column " + std::to_string(k + 1) + ") is " +
+                (c[k] > 0 ? "inf" : "-inf") + ", which no step can use");
+  if (previous_time != nullptr && n >= 1) {
+    if (c[0] == *previous_time)
+      file.warn("the time stands still at " + shortest(c[0]) +
+                ": the sample before gets a time step of 0");
+    else if (c[0] < *previous_time)
+      file.warn("the time goes backwards, from " + shortest(*previous_time) + " to " +
+                shortest(c[0]) + ": the sample before gets a negative time step");
+  }
+}
 }  // namespace
 
 auv::auv(const std::filesystem::path& path) {
@@ -17,7 +60,8 @@ auv::auv(const std::filesystem::path& path) {
   // The columns live across lines: a short line keeps the earlier values.
   double c[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   while (file.read_data_line(buffer)) {
-    const int n = scan_reals(buffer, c, 8);
+    const char* stop = nullptr;
+    const int n = scan_reals(buffer, c, 8, stop);
     if (time.empty() && n < 8)
       file.fail(
           "the first sample needs eight numbers: time depth beam range heading "
@@ -27,6 +71,7 @@ auv::auv(const std::filesystem::path& path) {
       if (std::isnan(c[k]))
         file.fail(std::string(column_names[k]) + " (column " + std::to_string(k + 1) +
                   ") is nan, not a number");
+    note_doubtful_row(file, n, stop, c, time.empty() ? nullptr : &time.back());
     beam.push_back(c[2]);
     range.push_back(c[3]);
     extra.push_back(c[7]);
@@ -37,6 +82,7 @@ auv::auv(const std::filesystem::path& path) {
     line.push_back(file.line());
   }
   count = static_cast<int>(time.size());
+  warnings = file.warnings();
 }
 
 void auv::next_sample(double& range_out, double& beam_out, double& heading_out, double& extra_out,

@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "observer/data_file.h"
+
 class auv {
  public:
   std::vector<double> beam, range, extra, propulsion, heading, turn_rate, time;
   std::vector<int> line;  // the data file's line of each sample
-  int cursor = 0;         // the next sample to hand out
+  // Lines the reading repaired or that the model does not expect (observer/data_file.h).
+  std::vector<input_warning> warnings;
+  int cursor = 0;  // the next sample to hand out
   int count = 0;
 
   auv() = default;

@@ -78,6 +78,8 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
 
   run_summary summary;
   summary.samples = vehicle.count;
+  summary.warnings = vehicle.warnings;
+  for (const input_warning& w : vehicle.warnings) status.warn(w);
   double range, beam, heading, extra, propulsion, turn_rate, dt;
   double t = 0;
   out << "Localisation statique"

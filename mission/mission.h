@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "mission/auv.h"
 #include "observer/data_file.h"
@@ -22,6 +23,9 @@ class mission_status {
   // time and the state box after the step.
   virtual void step_done(int /*sample*/, int /*count*/, double /*time*/, const box& /*state*/) {}
   virtual char decimal_point() const { return '.'; }
+  // A line of data.txt that was read leniently (observer/data_file.h): each is told once,
+  // after the files are read and before the first step.
+  virtual void warn(const input_warning& /*warning*/) {}
 };
 
 struct run_summary {
@@ -29,6 +33,9 @@ struct run_summary {
   int static_steps = 0;
   int dynamic_steps = 0;
   bool lost = false;  // the run ended with "No solution"
+  // Lines of data.txt the reading repaired or that the model does not expect; the log is
+  // the same as without them.
+  std::vector<input_warning> warnings;
 };
 
 struct mission {

@@ -77,6 +77,8 @@ const char* scan_int(const char* p, int& value) {
 input_error::input_error(std::filesystem::path file, int line, const std::string& expected)
     : std::runtime_error(describe(file, line, expected)), file_(std::move(file)), line_(line) {}
 
+std::string input_warning::text() const { return describe(file, line, what); }
+
 data_file::data_file(const std::filesystem::path& path) : path_(path) {
   file_ = std::fopen(path.c_str(), "r");
   if (file_ == nullptr) {
@@ -132,7 +134,14 @@ bool data_file::read_data_line(char (&buffer)[256]) {
       break;
     }
     line_ = next_line_;
-    if (piece_ends_line_) ++next_line_;
+    if (piece_ends_line_) {
+      ++next_line_;
+    } else if (std::strlen(piece) == sizeof piece - 1 && long_line_noted_ != line_) {
+      long_line_noted_ = line_;
+      warnings_.push_back({path_, line_,
+                           "is longer than 255 characters; each piece of 255 is read as a line "
+                           "of its own"});
+    }
   } while (piece[0] == '%');
   if (read) std::memcpy(buffer, piece, sizeof piece);
   return read;
@@ -142,21 +151,35 @@ void data_file::fail(const std::string& expected) const {
   throw input_error(path_, line_, expected);
 }
 
+void data_file::warn(const std::string& what) { warnings_.push_back({path_, line_, what}); }
+
 namespace {
-// A run of conversions that stops at the first one that fails.
+// A run of conversions that stops at the first one that fails; end is then where it
+// stopped.
 template <class T, class ScanOne>
-int scan_run(const char* text, T* values, int n, ScanOne scan_one) {
-  const char* p = text;
+int scan_run(const char* text, T* values, int n, ScanOne scan_one, const char*& end) {
+  end = text;
   for (int i = 0; i < n; ++i) {
-    p = scan_one(p, values[i]);
+    const char* p = scan_one(end, values[i]);
     if (p == nullptr) return i;
+    end = p;
   }
   return n;
+}
+
+template <class T, class ScanOne>
+int scan_run(const char* text, T* values, int n, ScanOne scan_one) {
+  const char* end = nullptr;
+  return scan_run(text, values, n, scan_one, end);
 }
 }  // namespace
 
 int scan_reals(const char* text, double* values, int n) {
   return scan_run(text, values, n, scan_real);
+}
+
+int scan_reals(const char* text, double* values, int n, const char*& end) {
+  return scan_run(text, values, n, scan_real, end);
 }
 
 int scan_ints(const char* text, int* values, int n) { return scan_run(text, values, n, scan_int); }

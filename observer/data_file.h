@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Bad input: names the file, the line (0 when the file as a whole is at fault) and
 // what was expected there.
@@ -20,6 +21,16 @@ class input_error : public std::runtime_error {
  private:
   std::filesystem::path file_;
   int line_;
+};
+
+// A line that was read but that the reading had to repair, or that the model will not
+// take as it stands: the file, its line (counted from 1) and what was seen there.
+struct input_warning {
+  std::filesystem::path file;
+  int line = 0;
+  std::string what;
+  // "file:line: what", as input_error puts it.
+  std::string text() const;
 };
 
 class data_file {
@@ -38,6 +49,10 @@ class data_file {
   const std::filesystem::path& path() const { return path_; }
 
   [[noreturn]] void fail(const std::string& expected) const;
+  // Notes a warning on the line of the last piece. A line longer than a piece is noted by
+  // read_data_line itself, once.
+  void warn(const std::string& what);
+  const std::vector<input_warning>& warnings() const { return warnings_; }
 
  private:
   bool read_piece(char (&piece)[256]);
@@ -48,9 +63,13 @@ class data_file {
   bool piece_ends_line_ = false;
   int line_ = 0;
   int next_line_ = 1;
+  int long_line_noted_ = 0;
+  std::vector<input_warning> warnings_;
 };
 
 // Scan up to n values from the start of text, as a run of "%lf" (or "%d") conversions
 // would; returns how many were read before the first that failed.
 int scan_reals(const char* text, double* values, int n);
+// The same, with end set to where the scan stopped: after the last value read.
+int scan_reals(const char* text, double* values, int n, const char*& end);
 int scan_ints(const char* text, int* values, int n);

@@ -4,8 +4,10 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "observer/observer.h"
 #include "tools/evaluation.h"
@@ -21,6 +23,10 @@ int main(int argc, char** argv) {
       ->required()
       ->check(CLI::ExistingDirectory);
   app.add_option("--log", log_file, "the log to check (default: MISSION/info.txt)");
+  std::string table_file;
+  app.add_option("--table", table_file,
+                 "also write one CSV row per logged step beside its true pose to this file")
+      ->type_name("FILE");
   app.set_version_flag("--version", std::string("tavorin-evaluate ") + TAVORIN_VERSION);
   try {
     app.parse(argc, argv);
@@ -31,8 +37,15 @@ int main(int argc, char** argv) {
   try {
     const fs::path log_path = log_file.empty() ? fs::path(folder) / "info.txt" : fs::path(log_file);
     const observer obs(fs::path(folder) / "observer.txt");
-    const evaluation e = evaluate(read_log(log_path), read_truth(fs::path(folder) / "truth.txt"),
-                                  obs.settings.window_size);
+    const mission_log log = read_log(log_path);
+    const std::vector<true_pose> truth = read_truth(fs::path(folder) / "truth.txt");
+    const evaluation e = evaluate(log, truth, obs.settings.window_size);
+    if (!table_file.empty()) {
+      std::ofstream table(table_file, std::ios::binary | std::ios::trunc);
+      table << step_table(log, truth, obs.settings.window_size);
+      table.close();
+      if (!table) throw std::runtime_error(table_file + ": cannot be written");
+    }
     std::cout << evaluation_table(log_path.string(), e);
     return e.contained == e.steps && !e.lost ? 0 : 1;
   } catch (const std::exception& e) {

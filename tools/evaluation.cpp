@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/number_text.h"
+
 namespace {
 constexpr double two_pi = 2 * std::numbers::pi;
 
@@ -28,6 +30,22 @@ std::string percent(int part, int whole) {
 }
 }  // namespace
 
+namespace {
+const true_pose& truth_of(const logged_step& step, const std::vector<true_pose>& truth,
+                          int window_size) {
+  const int k = truth_sample(step, window_size);
+  if (k < 0 || k >= static_cast<int>(truth.size()))
+    throw std::runtime_error("the log's line for sample " + std::to_string(step.sample) +
+                             " needs the true pose at sample " + std::to_string(k) +
+                             ", which the truth does not hold");
+  return truth[k];
+}
+
+std::string bound_text(const logged_interval& i, double bound) {
+  return i.empty ? std::string() : shortest_text(bound);
+}
+}  // namespace
+
 int truth_sample(const logged_step& step, int window_size) {
   return step.sample < window_size - 1 ? step.sample : step.sample + 1;
 }
@@ -45,12 +63,7 @@ evaluation evaluate(const mission_log& log, const std::vector<true_pose>& truth,
   e.lost = log.lost;
   std::vector<double> wx, wy, wh;
   for (const logged_step& step : log.steps) {
-    const int k = truth_sample(step, window_size);
-    if (k < 0 || k >= static_cast<int>(truth.size()))
-      throw std::runtime_error("the log's line for sample " + std::to_string(step.sample) +
-                               " needs the true pose at sample " + std::to_string(k) +
-                               ", which the truth does not hold");
-    const true_pose& p = truth[k];
+    const true_pose& p = truth_of(step, truth, window_size);
     ++e.steps;
     ++(step.dynamic ? e.dynamic_steps : e.static_steps);
     const bool in_x = inside(step.x, p.x), in_y = inside(step.y, p.y);
@@ -103,5 +116,29 @@ std::string evaluation_table(const std::string& title, const evaluation& e) {
   row("y              ", e.y);
   row("heading        ", e.heading);
   out << "  lost (No solution)  " << (e.lost ? "yes" : "no") << "\n";
+  return out.str();
+}
+
+std::string step_table(const mission_log& log, const std::vector<true_pose>& truth,
+                       int window_size) {
+  std::ostringstream out;
+  out << step_table_header << '\n';
+  for (std::size_t n = 0; n < log.steps.size(); ++n) {
+    const logged_step& step = log.steps[n];
+    const true_pose& p = truth_of(step, truth, window_size);
+    const bool in_x = inside(step.x, p.x), in_y = inside(step.y, p.y);
+    const bool in_h = heading_inside(step.heading, p.heading);
+    const bool last = n + 1 == log.steps.size();
+    out << n << ',' << (step.dynamic ? "dynamic" : "static") << ',' << step.sample << ','
+        << truth_sample(step, window_size) << ',' << shortest_text(p.time);
+    for (const logged_interval* c : {&step.x, &step.y, &step.heading})
+      out << ',' << bound_text(*c, c->lo) << ',' << bound_text(*c, c->hi);
+    out << ',' << (last && log.lost) << ',' << shortest_text(p.x) << ',' << shortest_text(p.y)
+        << ',' << shortest_text(p.heading) << ',' << in_x << ',' << in_y << ',' << in_h << ','
+        << (in_x && in_y && in_h);
+    for (const logged_interval* c : {&step.x, &step.y, &step.heading})
+      out << ',' << (c->empty ? std::string() : shortest_text(c->width()));
+    out << '\n';
+  }
   return out.str();
 }

@@ -15,7 +15,8 @@ scenario pool() {
   s.name = "pool";
   s.description = "the empty 9 by 5 pool swept lawn-mower fashion in three rows";
   s.map = pool_walls();
-  s.path = {{1.2, 1.0}, {7.8, 1.0}, {7.8, 2.5}, {1.2, 2.5}, {1.2, 4.0}, {7.8, 4.0}};
+  s.path = {{1.2, 1.0}, {7.8, 1.0},  {7.8, 2.5},  {1.2, 2.5}, {1.2, 4.0},
+            {7.8, 4.0}, {7.8, 3.25}, {1.6, 3.25}, {1.6, 1.6}};
   return s;
 }
 

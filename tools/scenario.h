@@ -40,8 +40,14 @@ struct scenario {
   double beam_step = 1.9;   // sonar rotation per sample relative to the heading: ten
                             // samples look out at nearly even spacing
 
-  // Sensor noise uses at most this share of range_error and heading_error.
+  // Sensor noise uses at most this share of range_error and heading_error, unless the
+  // largest range or heading error is given itself (0 or more).
   double noise_share = 0.8;
+  double range_noise = -1;
+  double heading_noise = -1;
+  // Samples the vehicle holds still for at the start; 0 takes window_size, the static
+  // phase, which is also the least.
+  int still_samples = 0;
   // Chance that a sample's range is replaced by a wrong one, as long as every
   // window_size consecutive samples keep fewer than outlier_count wrong ranges.
   double outlier_chance = 0;

@@ -1,19 +1,25 @@
 // tavorin-simulate: writes a simulated mission (observer.txt, data.txt and truth.txt)
-// for a named scenario and a seed, with the scenario's settings overridden by --set.
-// Exits with 2 on a usage error and with 1 when it cannot simulate or write the mission.
+// for a named scenario, or for a map read from an observer.txt and a path read from a
+// waypoint file, and a seed, with the settings overridden by --set and the sensors and
+// timing by their options. The path is checked before anything is simulated, the whole
+// mission before anything is written. Exits with 2 on a usage error or a value out of its
+// range and with 1 when it cannot simulate or write the mission.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "observer/observer_file.h"
 #include "observer/setting_assignment.h"
 #include "observer/setting_limits.h"
 #include "tools/mission_files.h"
 #include "tools/scenario.h"
 #include "tools/simulation.h"
+#include "tools/waypoint_file.h"
 
 namespace {
 // The limits read_observer_file puts on every record, so that the mission written reads
@@ -41,7 +47,17 @@ int main(int argc, char** argv) {
   std::string out;
   int samples = 0;
   std::vector<std::string> assignments;
-  app.add_option("--scenario", name, "scenario name")->required()->check(CLI::IsMember(names));
+  std::string map_file, path_file;
+  app.add_option("--scenario", name, "scenario name (required unless --map and --path are given)")
+      ->check(CLI::IsMember(names));
+  app.add_option("--map", map_file, "an observer.txt whose settings and map replace the scenario's")
+      ->type_name("FILE")
+      ->check(CLI::ExistingFile);
+  app.add_option("--path", path_file,
+                 "a waypoint file (one \"x y\" a line, a closed loop) in place of the scenario's "
+                 "path")
+      ->type_name("FILE")
+      ->check(CLI::ExistingFile);
   // The digits alone: an unsigned option would otherwise take "-1" as 2^64 - 1.
   const CLI::Validator whole_number(
       [](std::string& text) {
@@ -54,6 +70,35 @@ int main(int argc, char** argv) {
   app.add_option("--out", out, "folder that receives the three files")->required();
   app.add_option("--samples", samples, "number of samples (default: about 60 time units)")
       ->check(CLI::PositiveNumber);
+  int still = 0;
+  double period = 0, jitter = -1, range_noise = -1, heading_noise = -1, outliers = -1;
+  app.add_option("--still", still,
+                 "samples the vehicle holds still for at the start (default and least: "
+                 "window_size)")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--period", period, "mean time between samples (default 0.14)")
+      ->type_name("T")
+      ->check(CLI::Range(0.005, 100.0));
+  app.add_option("--jitter", jitter,
+                 "the time between samples varies by at most this either way (default 0.03)")
+      ->type_name("T")
+      ->check(CLI::Range(0.0, 100.0));
+  app.add_option("--range-noise", range_noise,
+                 "largest error of a range reading (default 0.8 range_error; at most "
+                 "range_error)")
+      ->type_name("R")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--heading-noise", heading_noise,
+                 "largest error of a heading reading, radians (default 0.8 heading_error; at "
+                 "most heading_error)")
+      ->type_name("H")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--outliers", outliers,
+                 "chance that a sample's range is wrong, 0 to 1, while every window keeps "
+                 "fewer than outlier_count of them (default: the scenario's)")
+      ->type_name("P")
+      ->check(CLI::Range(0.0, 1.0));
   app.add_option("--set", assignments,
                  "override one of the scenario's settings, NAME=VALUE with the names of "
                  "observer.txt (repeatable; the vehicle holds still for window_size samples)")
@@ -66,10 +111,55 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : 2;
   }
 
+  if (name.empty() && (map_file.empty() || path_file.empty())) {
+    std::cerr << "tavorin-simulate: --scenario is required unless both --map and --path are "
+                 "given\nRun with --help for more information.\n";
+    return 2;
+  }
+
   try {
-    scenario s = find_scenario(name);
+    scenario s = name.empty() ? scenario{} : find_scenario(name);
+    if (name.empty()) {
+      s.name = "custom";
+      s.description = "";
+    }
+    if (!map_file.empty()) {
+      const observer_file file = read_observer_file(map_file);
+      s.settings = file.settings;
+      s.map = file.map;
+      s.description = "map " + std::filesystem::path(map_file).filename().string();
+    }
+    if (!path_file.empty()) {
+      s.path = read_waypoints(path_file);
+      s.description += (s.description.empty() ? "" : ", ") + std::string("path ") +
+                       std::filesystem::path(path_file).filename().string();
+    }
     for (const std::string& a : assignments) assign_setting(s.settings, a);
     check_settings(s.settings);
+    if (still > 0 && still < s.settings.window_size)
+      throw std::invalid_argument("--still " + std::to_string(still) +
+                                  ": the vehicle holds still for the whole static phase, "
+                                  "window_size = " +
+                                  std::to_string(s.settings.window_size) + " samples or more");
+    s.still_samples = still;
+    if (period > 0) s.mean_dt = period;
+    if (jitter >= 0) s.dt_jitter = jitter;
+    if (s.dt_jitter >= s.mean_dt)
+      throw std::invalid_argument("the jitter " + std::to_string(s.dt_jitter) +
+                                  " must stay below the period " + std::to_string(s.mean_dt));
+    if (range_noise > s.settings.range_error || heading_noise > s.settings.heading_error)
+      throw std::invalid_argument(
+          "a sensor error beyond range_error or heading_error would put the truth outside "
+          "the estimator's bounds");
+    s.range_noise = range_noise;
+    s.heading_noise = heading_noise;
+    if (outliers >= 0) s.outlier_chance = outliers;
+    try {
+      check_path(s);
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error((path_file.empty() ? "scenario " + s.name : path_file) + ": " +
+                               e.what());
+    }
     const simulated_mission m = simulate(s, seed, samples);
     write_mission(out, s, seed, m);
     // The replay logs every sample but the last ten.
@@ -77,6 +167,10 @@ int main(int argc, char** argv) {
     std::cout << s.name << " seed " << seed << ": " << m.samples.size()
               << " samples, the log reaches t = " << m.samples[logged].time << ", written to "
               << out << "\n";
+  } catch (const std::invalid_argument& e) {
+    // An option or setting out of its range.
+    std::cerr << "tavorin-simulate: " << e.what() << "\n";
+    return 2;
   } catch (const std::exception& e) {
     std::cerr << "tavorin-simulate: " << e.what() << "\n";
     return 1;

@@ -84,6 +84,30 @@ double distance_to_segment(double px, double py, double x1, double y1, double x2
   return std::hypot(px - (x1 + f * dx), py - (y1 + f * dy));
 }
 
+std::string point_text(double x, double y) {
+  return "(" + fixed_text(x, 3) + ", " + fixed_text(y, 3) + ")";
+}
+
+// What keeps a point from being a place of the vehicle: outside the initial box or the
+// area disk, or within the clearance of a wall or a pillar; empty when nothing does.
+std::string place_fault(const scenario& s, double x, double y) {
+  const observer_settings& o = s.settings;
+  if (x < o.x_min || x > o.x_max || y < o.y_min || y > o.y_max) return "is outside the initial box";
+  if (std::hypot(x - o.area_x, y - o.area_y) > o.area_radius) return "is outside the area disk";
+  const observer_map& m = s.map;
+  for (int j = 0; j < m.segment_count(); ++j)
+    if (distance_to_segment(x, y, m.segment_x1[j], m.segment_y1[j], m.segment_x2[j],
+                            m.segment_y2[j]) < s.clearance)
+      return "comes within " + shortest_text(s.clearance) + " of the wall " +
+             point_text(m.segment_x1[j], m.segment_y1[j]) + " to " +
+             point_text(m.segment_x2[j], m.segment_y2[j]);
+  for (int i = 0; i < m.circle_count(); ++i)
+    if (std::hypot(x - m.circle_x[i], y - m.circle_y[i]) - m.circle_radius[i] < s.clearance)
+      return "comes within " + shortest_text(s.clearance) + " of the pillar at " +
+             point_text(m.circle_x[i], m.circle_y[i]);
+  return {};
+}
+
 [[noreturn]] void refuse(const scenario& s, std::uint64_t seed, std::size_t k,
                          const std::string& what) {
   throw std::runtime_error("scenario " + s.name + ", seed " + std::to_string(seed) +
@@ -92,26 +116,12 @@ double distance_to_segment(double px, double py, double x1, double y1, double x2
 
 // The trajectory must keep the vehicle where the estimator allows it to be, and clear of
 // walls and pillars so that the autopilot never has to fight the map.
-void check_trajectory(const scenario& s, std::uint64_t seed, const simulated_mission& m) {
-  const observer_settings& o = s.settings;
-  const double h0 = m.truth.front().heading;
-  if (h0 < std::min(o.heading_min, o.heading_max) || h0 > std::max(o.heading_min, o.heading_max))
-    refuse(s, seed, 0, "starts outside the initial heading range");
-  for (std::size_t k = 0; k < m.truth.size(); ++k) {
-    const true_pose& p = m.truth[k];
-    if (p.x < o.x_min || p.x > o.x_max || p.y < o.y_min || p.y > o.y_max)
-      refuse(s, seed, k, "leaves the initial box");
-    if (std::hypot(p.x - o.area_x, p.y - o.area_y) > o.area_radius)
-      refuse(s, seed, k, "leaves the area disk");
-    const observer_map& m = s.map;
-    for (int j = 0; j < m.segment_count(); ++j)
-      if (distance_to_segment(p.x, p.y, m.segment_x1[j], m.segment_y1[j], m.segment_x2[j],
-                              m.segment_y2[j]) < s.clearance)
-        refuse(s, seed, k, "comes near a wall");
-    for (int i = 0; i < m.circle_count(); ++i)
-      if (std::hypot(p.x - m.circle_x[i], p.y - m.circle_y[i]) - m.circle_radius[i] < s.clearance)
-        refuse(s, seed, k, "comes near a pillar");
-  }
+void check_place(const scenario& s, std::uint64_t seed, std::size_t k, const true_pose& p) {
+  const std::string fault = place_fault(s, p.x, p.y);
+  if (!fault.empty())
+    refuse(s, seed, k,
+           "(t = " + shortest_text(p.time) + ", at " + point_text(p.x, p.y) + ") " + fault +
+               "; the autopilot could not keep to the path there");
 }
 
 std::vector<double> sample_times(const scenario& s, std::mt19937_64& rng, int sample_count) {
@@ -181,8 +191,13 @@ simulated_mission simulate(const scenario& s, std::uint64_t seed, int sample_cou
   true_pose pose = start_pose(s, rng);
   const double first_beam = uniform(rng, -std::numbers::pi, std::numbers::pi);
   const double sway_phase = uniform(rng, 0, two_pi);
-  const double range_noise = s.noise_share * o.range_error;
-  const double heading_noise = s.noise_share * o.heading_error;
+  const double range_noise = s.range_noise >= 0 ? s.range_noise : s.noise_share * o.range_error;
+  const double heading_noise =
+      s.heading_noise >= 0 ? s.heading_noise : s.noise_share * o.heading_error;
+  const std::size_t still = static_cast<std::size_t>(std::max(s.still_samples, o.window_size));
+  const double h0 = pose.heading;
+  if (h0 < std::min(o.heading_min, o.heading_max) || h0 > std::max(o.heading_min, o.heading_max))
+    refuse(s, seed, 0, "starts outside the initial heading range");
 
   simulated_mission m;
   double speed = 0;
@@ -190,13 +205,19 @@ simulated_mission simulate(const scenario& s, std::uint64_t seed, int sample_cou
     const double dt = k + 1 < t.size() ? t[k + 1] - t[k] : 0;
     pose.time = t[k];
     m.truth.push_back(pose);
+    check_place(s, seed, k, pose);
 
     data_sample d;
     d.time = t[k];
     d.depth = rounded(1.0 + 0.2 * std::sin(0.05 * t[k]), column_decimals::depth);
     d.beam = wrapped(first_beam + static_cast<double>(k) * s.beam_step);
     const double true_range = expected_range(pose.x, pose.y, pose.heading + d.beam, s.map);
-    if (!std::isfinite(true_range)) refuse(s, seed, k, "sees no wall along its beam");
+    if (!std::isfinite(true_range))
+      refuse(s, seed, k,
+             "(t = " + shortest_text(pose.time) + ", at " + point_text(pose.x, pose.y) +
+                 ") sees no wall along its beam, towards " +
+                 shortest_text(wrapped(pose.heading + d.beam)) +
+                 " rad; the map must enclose the path, its room walls listed counter-clockwise");
     d.range = true_range + uniform(rng, -range_noise, range_noise);
     const bool wrong = may_be_wrong(m.wrong_range, o.window_size, o.outlier_count) &&
                        uniform(rng, 0, 1) < s.outlier_chance;
@@ -208,8 +229,8 @@ simulated_mission simulate(const scenario& s, std::uint64_t seed, int sample_cou
         column_decimals::heading);
 
     // The driver holds the vehicle still for the first window_size samples and only then
-    // starts its speed filter, from 0.
-    const bool moving = k >= static_cast<std::size_t>(o.window_size);
+    // starts its speed filter, from 0, which stays there while the propulsion reads 0.
+    const bool moving = k >= still;
     if (moving) {
       d.turn_rate = rounded(pilot.turn_rate(pose), column_decimals::turn_rate);
       d.propulsion =
@@ -220,6 +241,35 @@ simulated_mission simulate(const scenario& s, std::uint64_t seed, int sample_cou
     m.samples.push_back(d);
     pose = moved(pose, dt, moving ? speed : 0, d.turn_rate);
   }
-  check_trajectory(s, seed, m);
   return m;
+}
+
+void check_path(const scenario& s) {
+  const std::vector<waypoint>& path = s.path;
+  const auto name = [](std::size_t i) { return "waypoint " + std::to_string(i + 1); };
+  // Directions a beam could take, every 5 degrees.
+  constexpr int directions = 72;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const waypoint& a = path[i];
+    const waypoint& b = path[(i + 1) % path.size()];
+    const std::string leg = i + 1 < path.size() ? "the leg from " + name(i) + " to " + name(i + 1)
+                                                : "the leg from " + name(i) + " back to " + name(0);
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / (s.clearance / 20))));
+    for (int n = 0; n < steps; ++n) {
+      const double f = static_cast<double>(n) / steps;
+      const double x = a.x + f * (b.x - a.x), y = a.y + f * (b.y - a.y);
+      const std::string where =
+          n == 0 ? name(i) + " " + point_text(x, y) : leg + ", at " + point_text(x, y) + ",";
+      const std::string fault = place_fault(s, x, y);
+      if (!fault.empty()) throw std::runtime_error(where + " " + fault);
+      for (int d = 0; d < directions; ++d) {
+        const double angle = wrapped(two_pi * d / directions);
+        if (!std::isfinite(expected_range(x, y, angle, s.map)))
+          throw std::runtime_error(where + " sees no wall towards " + shortest_text(angle) +
+                                   " rad; the map must enclose the path, its room walls listed "
+                                   "counter-clockwise");
+      }
+    }
+  }
 }

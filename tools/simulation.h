@@ -34,6 +34,12 @@ struct simulated_mission {
 // closer to the map than the scenario's clearance.
 simulated_mission simulate(const scenario& s, std::uint64_t seed, int sample_count = 0);
 
+// Checks the loop itself before any sample is simulated: every point of it (at steps of a
+// twentieth of the clearance) must lie in the initial box and the area disk, keep the
+// clearance from the map, and see a wall in every direction (a room listed
+// counter-clockwise round it). Throws std::runtime_error naming the waypoint or the leg.
+void check_path(const scenario& s);
+
 // The mission driver's speed: a first-order lag, rate 0.5, towards a twelfth of the
 // propulsion reading, stepped over dt.
 inline double next_speed(double speed, double dt, double propulsion) {

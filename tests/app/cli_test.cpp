@@ -162,6 +162,27 @@ TEST_F(Cli, ALostEstimateStillExitsZeroAndSaysSo) {
   EXPECT_TRUE(fs::exists(cwd / "Rxy.bmp"));
 }
 
+TEST_F(Cli, DoubtfulDataLinesWarnOnStderrAndInTheSummary) {
+  copy_mission("tiny-1", cwd.path());
+  std::istringstream in(read_file(cwd / "data.txt"));
+  std::string text;
+  int n = 0;
+  for (std::string l; std::getline(in, l);) {
+    ++n;
+    if (n == 6) l.replace(l.find(' '), 1, " deep ");  // a word in the sixth line
+    text += l + "\n";
+  }
+  write_file(cwd / "data.txt", text);
+  const cli_result r = run_cli(cwd.path(), "-o out --no-draw");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "tavorin: warning: ./data.txt:6: depth (column 2) is \"deep\", not a number; columns 2 "
+            "to 8 keep the previous line's values\n");
+  EXPECT_NE(r.out.find(", 1 warning on data.txt\n"), std::string::npos) << r.out;
+
+  EXPECT_TRUE(fs::exists(cwd / "out" / "info.txt"));
+}
+
 TEST_F(Cli, ABrokenObserverFileExitsTwoNamingFileAndLine) {
   copy_mission("tiny-1", cwd.path(), 8, "0.1 % range_error heading_error");
   write_file(cwd / "info.txt", "earlier log");

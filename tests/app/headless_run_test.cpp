@@ -3,6 +3,7 @@
 // behind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -117,34 +118,59 @@ TEST_F(HeadlessRun, NeedsNoQtUnlessAPaneShowsAWidePenEllipse) {
   EXPECT_EQ(names_in(out.path()).size(), 1u + pane_layouts.size());
 }
 
+// The table's rows, header left out.
+std::vector<std::vector<std::string>> table_rows(const fs::path& file) {
+  std::istringstream table(read_file(file));
+  std::string line;
+  std::getline(table, line);
+  EXPECT_EQ(line, estimate_table_header);
+  std::vector<std::vector<std::string>> rows;
+  while (std::getline(table, line)) rows.push_back(split(line, ','));
+  return rows;
+}
+
 TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
   replay_options o = options_for(reference_mission("tiny-1"));
   o.csv = out / "estimates.csv";
   run_headless(o, status, qt_panes);
 
-  std::istringstream table(read_file(o.csv));
-  std::string line;
-  std::getline(table, line);
-  EXPECT_EQ(line, estimate_table_header);
-  std::vector<std::string> rows;
-  while (std::getline(table, line)) rows.push_back(line);
+  const auto rows = table_rows(o.csv);
   ASSERT_EQ(rows.size(), status.steps.size());
   EXPECT_EQ(static_cast<int>(rows.size()), estimate_lines(read_file(out / "info.txt")));
-
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    SCOPED_TRACE(rows[k]);
-    const std::vector<std::string> f = split(rows[k], ',');
-    ASSERT_EQ(f.size(), 9u);
+    const std::vector<std::string>& f = rows[k];
+    SCOPED_TRACE(k);
+    ASSERT_EQ(f.size(), 12u);
     const step_record& s = status.steps[k];
-    EXPECT_EQ(f[0], std::to_string(s.sample));
+    EXPECT_EQ(f[0], std::to_string(k));
     EXPECT_EQ(f[1], s.sample < 3 ? "static" : "dynamic");
-    // Seventeen digits read back as the very same doubles.
-    EXPECT_EQ(std::strtod(f[2].c_str(), nullptr), s.time);
+    EXPECT_EQ(f[2], std::to_string(s.sample));
+    // A window of 3: the first two boxes are those of their own sample, at the time
+    // before their step; from the third on a box is predicted to the next sample.
+    const bool predicted = s.sample >= 2;
+    EXPECT_EQ(f[3], std::to_string(predicted ? s.sample + 1 : s.sample));
+    EXPECT_EQ(std::strtod(f[4].c_str(), nullptr),
+              predicted ? s.time : (k == 0 ? 0 : status.steps[k - 1].time));
+    // The shortest text that reads back as the very same doubles.
     for (int c = 1; c <= 3; ++c) {
-      EXPECT_EQ(std::strtod(f[2 * c + 1].c_str(), nullptr), s.state[c].inf);
-      EXPECT_EQ(std::strtod(f[2 * c + 2].c_str(), nullptr), s.state[c].sup);
+      EXPECT_EQ(std::strtod(f[2 * c + 3].c_str(), nullptr), s.state[c].inf);
+      EXPECT_EQ(std::strtod(f[2 * c + 4].c_str(), nullptr), s.state[c].sup);
     }
+    EXPECT_EQ(f[11], "0");
   }
+  // The shortest text, not seventeen digits: the second box is at the first time step.
+  EXPECT_EQ(rows[1][4], "0.135");
+}
+
+TEST_F(HeadlessRun, OnlyTheLastRowOfALostRunIsFlagged) {
+  copy_mission("tiny-1", in.path(), 9, "0.03 0.03 100 % x_noise y_noise heading_noise");
+  replay_options o = options_for(in.path());
+  o.csv = out / "estimates.csv";
+  run_headless(o, status, qt_panes);
+
+  const auto rows = table_rows(o.csv);
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k][11], k == 3 ? "1" : "0");
 }
 
 TEST_F(HeadlessRun, AnEmptyCoordinateLeavesItsFieldsEmpty) {
@@ -160,15 +186,13 @@ TEST_F(HeadlessRun, AnEmptyCoordinateLeavesItsFieldsEmpty) {
   for (int k = 0; k < 3; ++k) std::getline(log, line);
   EXPECT_NE(line.find("thetahat=EmptyInterval"), std::string::npos) << line;
 
-  std::istringstream table(read_file(o.csv));
-  std::getline(table, line);
-  std::getline(table, line);
-  const std::vector<std::string> f = split(line, ',');
-  ASSERT_EQ(f.size(), 9u) << line;
+  const std::vector<std::string> f = table_rows(o.csv).at(0);
+  ASSERT_EQ(f.size(), 12u);
   EXPECT_EQ(f[0], "0");
-  EXPECT_FALSE(f[3].empty());
-  EXPECT_EQ(f[7], "");
-  EXPECT_EQ(f[8], "");
+  EXPECT_FALSE(f[5].empty());
+  EXPECT_EQ(f[9], "");
+  EXPECT_EQ(f[10], "");
+  EXPECT_EQ(f[11], "0");
 }
 
 // An earlier run's files in the output folder, to see that a failed run leaves them.
@@ -382,3 +406,59 @@ TEST_F(HeadlessRun, CreatesAMissingOutputFolderAndTakesItBackOnFailure) {
   EXPECT_FALSE(fs::exists(out / "newer"));
 }
 }  // namespace
+
+namespace {
+// truth.txt's poses in order, "%" lines left out: time x y heading.
+std::vector<std::vector<double>> truth_poses(const fs::path& file) {
+  std::istringstream in(read_file(file));
+  std::vector<std::vector<double>> poses;
+  for (std::string l; std::getline(in, l);) {
+    if (l.empty() || l[0] == '%') continue;
+    std::istringstream fields(l);
+    std::vector<double> pose(4);
+    for (double& v : pose) fields >> v;
+    poses.push_back(pose);
+  }
+  return poses;
+}
+
+// Whether the row's box holds the pose, the heading up to whole turns.
+bool holds(const std::vector<std::string>& row, const std::vector<double>& pose) {
+  const auto bound = [&](int field) { return std::strtod(row[field].c_str(), nullptr); };
+  const double two_pi = 2 * std::acos(-1.0);
+  const double turns = std::round((pose[3] - (bound(9) + bound(10)) / 2) / two_pi);
+  const double heading = pose[3] - turns * two_pi;
+  return bound(5) <= pose[1] && pose[1] <= bound(6) && bound(7) <= pose[2] && pose[2] <= bound(8) &&
+         bound(9) <= heading && heading <= bound(10);
+}
+}  // namespace
+
+// The join the README gives: the row whose data_row is k against the k-th pose of
+// truth.txt, at the same time.
+TEST_F(HeadlessRun, JoinedOnDataRowEveryExampleBoxHoldsTheTruth) {
+  for (const char* name : {"pool", "pillars", "lshape", "room"}) {
+    SCOPED_TRACE(name);
+    const fs::path example = fs::path(TAVORIN_SOURCE_DIR) / "examples" / name;
+    replay_options o = options_for(example);
+    o.draw = false;
+    o.csv = out / (std::string(name) + ".csv");
+    run_headless(o, status, qt_panes);
+
+    const auto truth = truth_poses(example / "truth.txt");
+    const auto rows = table_rows(o.csv);
+    ASSERT_GT(rows.size(), 400u);
+    int held = 0, held_on_localised_row = 0;
+    for (const auto& row : rows) {
+      const std::size_t k = std::stoul(row[3]);
+      ASSERT_LT(k, truth.size());
+      EXPECT_EQ(std::strtod(row[4].c_str(), nullptr), truth[k][0]) << "row " << row[0];
+      held += holds(row, truth[k]);
+      held_on_localised_row += holds(row, truth[std::stoul(row[2])]);
+      EXPECT_EQ(row[11], "0");
+    }
+    EXPECT_EQ(held, static_cast<int>(rows.size()));
+    // The other column is no key: it names the sample before the one a predicted box
+    // bounds.
+    EXPECT_LT(held_on_localised_row, held);
+  }
+}

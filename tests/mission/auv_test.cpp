@@ -211,3 +211,47 @@ TEST_F(AuvTest, AnEmptyFileHoldsNoSample) {
   EXPECT_THROW(next(a), std::out_of_range);
 }
 }  // namespace
+
+// What the lenient reading repairs, or what the model will not take, is noted with its
+// line; the samples are loaded exactly as without the notes.
+TEST_F(AuvTest, DoubtfulLinesAreNotedWithTheirLineAndLoadedAsBefore) {
+  const std::string good = "0 1 0.5 3 0.2 0.01 4 0\n";
+  struct doubtful_case {
+    const char* line;  // the third line, after a comment and a good sample at time 0
+    const char* says;  // empty: no warning
+  };
+  const doubtful_case cases[] = {
+      {"0.1 1 0.5 3 0.2 0.01 4 0", ""},
+      {"0.1 1 0.5 3 0.2 0.01 4 0 9 9", ""},
+      {"0.1 1 0.5 two 0.2 0.01 4 0", "range (column 4) is \"two\", not a number; columns 4 to 8"},
+      {"0.1 1 0.5", "holds 3 of the 8 numbers of a sample; columns 4 to 8 keep"},
+      {"", "holds 0 of the 8 numbers of a sample; every column keeps"},
+      {"0.1 1 0.5 3 0.2 0.01 -inf 0", "propulsion (column 7) is -inf"},
+      {"0.1 1 0.5 3 1e999 0.01 4 0", "heading (column 5) is inf"},
+      {"0 1 0.5 3 0.2 0.01 4 0", "the time stands still at 0"},
+      {"-0.5 1 0.5 3 0.2 0.01 4 0", "the time goes backwards, from 0 to -0.5"},
+  };
+  for (const doubtful_case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = "% comment\n" + good + c.line + "\n" + "5 1 0.5 3 0.2 0.01 4 0\n";
+    const auv a = load(text);
+    EXPECT_EQ(a.count, 3);
+    if (*c.says == '\0') {
+      EXPECT_TRUE(a.warnings.empty()) << a.warnings.front().text();
+      continue;
+    }
+    ASSERT_EQ(a.warnings.size(), 1u);
+    EXPECT_EQ(a.warnings[0].line, 3);
+    EXPECT_EQ(a.warnings[0].file, folder_ / "data.txt");
+    EXPECT_NE(a.warnings[0].what.find(c.says), std::string::npos) << a.warnings[0].what;
+  }
+  // A line too long for one piece is noted once, on its own line; its second piece, blanks
+  // alone, then makes a sample of the repeated values.
+  const auv a = load(good + "1 1 0.5 3 0.2 0.01 4 0 " + std::string(400, ' ') + "\n");
+  EXPECT_EQ(a.count, 3);
+  ASSERT_EQ(a.warnings.size(), 2u);
+  EXPECT_EQ(a.warnings[0].line, 2);
+  EXPECT_NE(a.warnings[0].what.find("longer than 255"), std::string::npos);
+  EXPECT_EQ(a.warnings[1].line, 2);
+  EXPECT_NE(a.warnings[1].what.find("holds 0 of the 8"), std::string::npos);
+}

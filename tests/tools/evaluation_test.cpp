@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <numbers>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "observer/observer.h"
 
@@ -128,6 +130,33 @@ TEST(Evaluation, WidthsLeaveOutFillingLinesAndEmptyBoxes) {
 
   log.steps[4].y = around(truth[5].y);  // four widths 0.2, 0.4, 0.8, 0.6
   EXPECT_NEAR(evaluate(log, truth, window).x.median, 0.5, 1e-9);
+}
+
+TEST(Evaluation, StepTableHasOneRowPerStepBesideTheTruthItShouldHold) {
+  const auto truth = spread_truth(8);
+  mission_log log = log_boxing(truth, [](int k) { return k < window - 1 ? k : k + 1; });
+  log.steps[3].y = around(1000);
+  log.steps[4].heading = {};
+  log.lost = true;
+  std::istringstream table(step_table(log, truth, window));
+  std::string line;
+  std::getline(table, line);
+  EXPECT_EQ(line, step_table_header);
+  const char* const expected[] = {
+      "0,static,0,0,0,-0.25,0.25,-0.25,0.25,-0.25,0.25,0,0,-0,0,1,1,1,1,0.5,0.5,0.5",
+      "1,static,1,1,0.1,9.75,10.25,-10.25,-9.75,0.75,1.25,0,10,-10,1,1,1,1,1,0.5,0.5,0.5",
+      "2,static,2,3,0.30000000000000004,29.75,30.25,-30.25,-29.75,2.75,3.25,0,30,-30,3,1,1,1,1,"
+      "0.5,0.5,0.5",
+      "3,dynamic,3,4,0.4,39.75,40.25,999.75,1000.25,3.75,4.25,0,40,-40,4,1,0,1,0,0.5,0.5,0.5",
+      "4,dynamic,4,5,0.5,49.75,50.25,-50.25,-49.75,,,0,50,-50,5,1,1,0,0,0.5,0.5,",
+      "5,dynamic,5,6,0.6000000000000001,59.75,60.25,-60.25,-59.75,5.75,6.25,1,60,-60,6,1,1,1,1,"
+      "0.5,0.5,0.5",
+  };
+  for (const char* row : expected) {
+    std::getline(table, line);
+    EXPECT_EQ(line, row);
+  }
+  EXPECT_FALSE(std::getline(table, line));
 }
 
 // Logs written by an independent implementation hold the truth in every box, paired

@@ -162,6 +162,78 @@ TEST(Simulation, RefusesATrajectoryThatRunsIntoAWall) {
   EXPECT_THROW(simulate(s, 1), std::runtime_error);
 }
 
+TEST(Simulation, EveryScenarioKeepsToItsLoopFarBeyondItsDuration) {
+  for (const scenario& s : known_scenarios())
+    for (std::uint64_t seed : {1, 2}) {
+      SCOPED_TRACE(s.name + " seed " + std::to_string(seed));
+      EXPECT_NO_THROW(simulate(s, seed, 2500));
+    }
+}
+
+TEST(Simulation, APathIsCheckedWholeBeforeAnySampleIsSimulated) {
+  struct path_case {
+    std::vector<waypoint> path;
+    bool clockwise;    // the pool's walls listed the other way round
+    const char* says;  // empty: the path is good
+  };
+  const path_case cases[] = {
+      {{{1.2, 1.0}, {7.8, 1.0}, {7.8, 4.0}}, false, ""},
+      {{{9.5, 1.0}, {7.8, 1.0}, {7.8, 4.0}},
+       false,
+       "waypoint 1 (9.500, 1.000) is outside the initial box"},
+      {{{1.2, 1.0}, {7.8, 1.0}, {4.0, 0.2}},
+       false,
+       "the leg from waypoint 2 to waypoint 3, at (5.413, 0.497), comes within 0.5 of the wall "
+       "(0.000, 0.000) to (9.000, 0.000)"},
+      {{{1.2, 1.0}, {7.8, 1.0}, {7.8, 4.0}}, true, "waypoint 1 (1.200, 1.000) sees no wall"},
+  };
+  for (const path_case& c : cases) {
+    SCOPED_TRACE(c.says);
+    scenario s = find_scenario("pool");
+    s.path = c.path;
+    if (c.clockwise) {
+      s.map = {};
+      s.map.add_walls({{0, 0}, {0, 5}, {9, 5}, {9, 0}, {0, 0}});
+    }
+    if (*c.says == '\0') {
+      EXPECT_NO_THROW(check_path(s));
+      continue;
+    }
+    try {
+      check_path(s);
+      ADD_FAILURE() << "not refused";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Simulation, StillPeriodSamplePeriodAndNoiseFollowTheirSettings) {
+  scenario s = find_scenario("pool");
+  s.still_samples = 25;
+  s.mean_dt = 0.25;
+  s.dt_jitter = 0;
+  s.range_noise = 0;
+  s.heading_noise = 0;
+  const simulated_mission m = simulate(s, 7, 60);
+  for (std::size_t k = 0; k < m.samples.size(); ++k) {
+    SCOPED_TRACE(k);
+    const data_sample& d = m.samples[k];
+    const true_pose& p = m.truth[k];
+    if (k > 0) {
+      EXPECT_NEAR(d.time - m.samples[k - 1].time, 0.25, 1e-9);
+    }
+    EXPECT_EQ(k <= 25, p.x == m.truth[0].x && p.y == m.truth[0].y);
+    if (k < 25) {
+      EXPECT_EQ(d.propulsion, 0);
+    }
+    // Without noise a reading is the true value, rounded to the decimals it is written with.
+    EXPECT_NEAR(d.range, expected_range(p.x, p.y, p.heading + d.beam, s.map), 0.5e-4 + 1e-12);
+    EXPECT_NEAR(std::remainder(d.heading - s.settings.heading_offset - p.heading, two_pi), 0,
+                0.5e-5 + 1e-12);
+  }
+}
+
 TEST(Simulation, UnknownScenarioIsRefused) {
   EXPECT_THROW(find_scenario("ocean"), std::invalid_argument);
   for (const scenario& s : known_scenarios()) EXPECT_EQ(&find_scenario(s.name), &s);

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -35,6 +37,7 @@ struct command_case {
 TEST(ToolCommands, HelpVersionAndUsageErrorsExitAsTavorinDoes) {
   temp_folder out;
   const std::string folder = (out / "m").string();
+  const std::string plot_empty_folder = "run " + out.path().string();
   const command_case cases[] = {
       {TAVORIN_SIMULATE, "--help", 0, "--scenario"},
       {TAVORIN_SIMULATE, "--version", 0, "tavorin-simulate " TAVORIN_VERSION},
@@ -43,6 +46,13 @@ TEST(ToolCommands, HelpVersionAndUsageErrorsExitAsTavorinDoes) {
       {TAVORIN_EVALUATE, "--help", 0, "--log"},
       {TAVORIN_EVALUATE, "--version", 0, "tavorin-evaluate " TAVORIN_VERSION},
       {TAVORIN_EVALUATE, "", 2, "mission"},
+      {TAVORIN_EVALUATE, "--table", 2, "--table"},
+      {TAVORIN_PLOT, "--help", 0, "run"},
+      {TAVORIN_PLOT, "run --help", 0, "--mission"},
+      {TAVORIN_PLOT, "--version", 0, "tavorin-plot " TAVORIN_VERSION},
+      {TAVORIN_PLOT, "", 2, "COMMAND"},
+      {TAVORIN_PLOT, "run", 2, "FOLDER"},
+      {TAVORIN_PLOT, plot_empty_folder.c_str(), 2, "observer.txt"},
   };
   for (const command_case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.arguments);
@@ -56,6 +66,42 @@ TEST(ToolCommands, HelpVersionAndUsageErrorsExitAsTavorinDoes) {
         run(std::string(TAVORIN_SIMULATE) + " --scenario pool --seed " + seed + " --out " + folder);
     EXPECT_EQ(r.code, 2) << r.output;
     EXPECT_NE(r.output.find("whole number"), std::string::npos) << r.output;
+  }
+}
+TEST(ToolCommands, AMissionOnAMapAndPathOfOnesOwnIsWrittenOnlyWhenItsWholePathIsGood) {
+  temp_folder work;
+  const std::string room = std::string(TAVORIN_SOURCE_DIR) + "/examples/room";
+  const std::string own = " --map " + room + "/map.txt --path " + room + "/path.txt --seed 4";
+  const std::string simulate = std::string(TAVORIN_SIMULATE) + own + " --samples 60 --out ";
+  ASSERT_EQ(run(simulate + (work / "a").string()).code, 0);
+  ASSERT_EQ(run(simulate + (work / "b").string()).code, 0);
+  for (const char* file : {"observer.txt", "data.txt", "truth.txt"})
+    EXPECT_EQ(read_file(work / "a" / file), read_file(work / "b" / file)) << file;
+
+  write_file(work / "away.txt", "% x y\n1.5 1.5\n1.5 5.5\n12 5.5\n");
+  write_file(work / "word.txt", "1.5 1.5\n1.5 five\n");
+  const std::string with_map = "--seed 1 --out X --map " + room + "/map.txt --path ";
+  const std::string away = with_map + "away.txt", word = with_map + "word.txt";
+  const command_case cases[] = {
+      {TAVORIN_SIMULATE, "--seed 1 --out X", 2, "--scenario is required"},
+      {TAVORIN_SIMULATE, "--scenario pool --seed 1 --still 3 --out X", 2, "window_size = 10"},
+      {TAVORIN_SIMULATE, "--scenario pool --seed 1 --range-noise 0.2 --out X", 2, "range_error"},
+      {TAVORIN_SIMULATE, "--scenario pool --seed 1 --outliers 2 --out X", 2, "--outliers"},
+      {TAVORIN_SIMULATE, "--scenario pool --seed 1 --period 0.1 --jitter 0.2 --out X", 2,
+       "below the period"},
+      {TAVORIN_SIMULATE, away.c_str(), 1,
+       "away.txt: the leg from waypoint 2 to waypoint 3, at (9.525, 5.500), comes within 0.5 of "
+       "the wall "
+       "(10.000, 0.000) to (10.000, 7.000)"},
+      {TAVORIN_SIMULATE, word.c_str(), 1,
+       "word.txt:2: expected a waypoint, two finite numbers x y"},
+  };
+  for (const command_case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const run_result r = run("cd " + work.path().string() + " && " + c.tool + " " + c.arguments);
+    EXPECT_EQ(r.code, c.code) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(work / "X"));  // nothing written
   }
 }
 }  // namespace

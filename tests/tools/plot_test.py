@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""tavorin-plot: the readers pair each box with the truth it should hold, and a run folder
+gives a PNG and an SVG. Run by ctest with the built module's folder as argument."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, sys.argv.pop(1))
+import tavorin_plot  # noqa: E402
+
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+POOL = os.path.join(SOURCE, "examples", "pool")
+POOL_LOG = os.path.join(SOURCE, "tests", "data", "golden", "pool", "info.txt")
+
+
+class PlotTest(unittest.TestCase):
+    def test_a_log_read_back_holds_the_truth_in_every_box(self):
+        observer, steps, truth = tavorin_plot.load_run(POOL, log=POOL_LOG)
+        self.assertEqual(len(steps), 427)
+        self.assertEqual([s["data_row"] for s in steps[8:11]], [8, 10, 11])
+        self.assertEqual(steps[10]["time"], truth[11][0])
+        self.assertTrue(all(tavorin_plot.holds(s, truth[s["data_row"]]) for s in steps))
+        self.assertEqual(len(observer["segments"]), 4)
+        self.assertEqual(tavorin_plot.map_limits(observer), ((-0.45, 9.45), (-0.45, 5.45)))
+
+    def test_the_table_reads_as_the_log_does(self):
+        _, steps, _ = tavorin_plot.load_run(POOL, log=POOL_LOG)
+        with tempfile.TemporaryDirectory() as folder:
+            table = os.path.join(folder, "estimates.csv")
+            with open(table, "w") as f:
+                f.write("step,phase,localised_row,data_row,time,x_inf,x_sup,y_inf,y_sup,"
+                        "heading_inf,heading_sup,lost\n")
+                for s in steps[9:11]:
+                    f.write(f"{s['step']},{'dynamic' if s['dynamic'] else 'static'},"
+                            f"{s['localised_row']},{s['data_row']},{s['time']!r},"
+                            + ",".join(f"{s[c][0]!r},{s[c][1]!r}" for c in ("x", "y", "heading"))
+                            + ",0\n")
+            self.assertEqual(tavorin_plot.read_table(table), steps[9:11])
+
+    def test_a_run_folder_gives_a_png_and_an_svg(self):
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, "pictures", "pool")
+            code = tavorin_plot.main(["run", POOL, "--log", POOL_LOG, "-o", out])
+            self.assertEqual(code, 0)
+            with open(out + ".png", "rb") as f:
+                self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+            with open(out + ".svg") as f:
+                svg = f.read()
+            self.assertIn("<svg", svg)
+            self.assertIn("Mission pool", svg)
+
+    def test_bad_input_names_the_file_and_line(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "observer.txt"), "w") as f:
+                f.write("10\n1\n40\n6\n0 9 zero 5\n")
+            with self.assertRaisesRegex(tavorin_plot.InputError, r"observer.txt:5: expected x_min"):
+                tavorin_plot.read_observer(os.path.join(folder, "observer.txt"))
+
+
+if __name__ == "__main__":
+    unittest.main()
