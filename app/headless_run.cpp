@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/printable_text.h"
 #include "app/raster_canvas.h"
 #include "app/recorded_panes.h"
 #include "app/stop_signals.h"
@@ -169,8 +170,8 @@ run_summary run_staged(const replay_options& options, mission& m, mission_status
     m.settings = effective->settings;
     staged.create(effective_observer_name).stream()
         << observer_file_text(effective->settings, effective->map,
-                              "observer.txt of " + options.input_folder.string() + " with " +
-                                  overrides_text(options.settings));
+                              "observer.txt of " + printable(options.input_folder.string()) +
+                                  " with " + printable(overrides_text(options.settings)));
   }
   std::ostream& log = staged.create("info.txt").stream();
 

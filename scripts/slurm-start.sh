@@ -75,8 +75,10 @@ fi
 if ! running "$dir/munged.pid"; then
   mkdir -p /run/munge /var/log/munge /var/lib/munge
   chown munge:munge /run/munge /var/log/munge /var/lib/munge /etc/munge 2>/dev/null || true
+  rm -f /run/munge/munged.pid
   runuser -u munge -- munged --force
-  pgrep -u munge -n -x munged >"$dir/munged.pid"
+  for _ in $(seq 50); do [ -s /run/munge/munged.pid ] && break; sleep 0.1; done
+  cp /run/munge/munged.pid "$dir/munged.pid"
 fi
 
 if ! running "$dir/slurmctld.pid"; then slurmctld -i; fi
