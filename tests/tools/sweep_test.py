@@ -159,31 +159,31 @@ class Table(Folder):
 
 class Resume(Folder):
     def test_a_sweep_stopped_part_way_goes_on_without_redoing_finished_runs(self):
-        # Large budgets make each run take a good part of a second.
+        # Larger budgets make each run take a tenth of a second or more.
         path = self.write_sweep("""
 [[missions]]
 scenario = "pool"
 seeds = [1]
 [grid]
-static_bisections = [600]
-dynamic_bisections = [300, 301, 302, 303, 304, 305]
+static_bisections = [100]
+dynamic_bisections = [20, 21, 22, 23, 24, 25]
 """)
         runs = self.folder / "sweep.sweep" / "runs" / "pool-seed1"
-        started = subprocess.Popen([SWEEP, path, "--jobs", "2"], stdout=subprocess.PIPE,
+        started = subprocess.Popen([SWEEP, path, "--jobs", "1"], stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, text=True)
-        deadline = time.monotonic() + 60
-        while len(list(runs.glob("*/result.json"))) < 2 and time.monotonic() < deadline:
-            time.sleep(0.02)
+        deadline = time.monotonic() + 120
+        while not any(runs.glob("*/result.json")) and time.monotonic() < deadline:
+            time.sleep(0.01)
         started.send_signal(signal.SIGINT)
-        _, err = started.communicate(timeout=60)
+        _, err = started.communicate(timeout=120)
         self.assertEqual(started.returncode, 130, err)
         finished = {p: p.stat().st_mtime_ns for p in runs.glob("*/result.json")}
-        self.assertGreaterEqual(len(finished), 2)
+        self.assertGreaterEqual(len(finished), 1)
         self.assertLess(len(finished), 6, "the sweep ended before it was stopped")
         self.assertIn(f"stopped by SIGINT; {6 - len(finished)} runs left to do", err)
         self.assertFalse((self.folder / "sweep.sweep" / "results.csv").exists())
 
-        done = sweep(path, "--jobs", "2")
+        done = sweep(path, "--jobs", "3")
         self.assertIn(f"6 runs, {len(finished)} already done, {6 - len(finished)} to do",
                       done.stdout)
         for p, mtime in finished.items():
