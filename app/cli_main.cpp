@@ -174,6 +174,13 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--csv", csv, "write one row per logged estimate to this file")->type_name("FILE");
   app.add_flag("-q,--quiet", quiet, "no progress bar and no summary");
+  std::vector<std::string> settings;
+  app.add_option("--set", settings,
+                 "override a setting of observer.txt for this run, NAME=VALUE with the names of "
+                 "observer.txt (repeatable); the file the run used is written as " +
+                     std::string(effective_observer_name) + " beside info.txt")
+      ->allow_extra_args(false)
+      ->type_name("NAME=VALUE");
   app.set_version_flag("--version", std::string("tavorin ") + TAVORIN_VERSION);
   try {
     app.parse(argc, argv);
@@ -192,6 +199,7 @@ int main(int argc, char** argv) {
     options.csv = csv;
     options.draw = !no_draw;
     options.threads = threads;
+    options.settings = settings;
     const steady::time_point start = steady::now();
     raster_module_source qt_panes;
     const run_summary summary = run_headless(options, progress, qt_panes);

@@ -7,15 +7,20 @@
 #include <cstring>
 #include <functional>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/printable_text.h"
 #include "app/raster_canvas.h"
 #include "app/recorded_panes.h"
 #include "app/stop_signals.h"
 #include "mission/staged_output.h"
+#include "observer/observer_file.h"
+#include "observer/setting_assignment.h"
+#include "observer/setting_limits.h"
 
 namespace fs = std::filesystem;
 
@@ -121,6 +126,30 @@ class stop_check : public mission_status {
   mission_status& next_;
 };
 
+std::string overrides_text(const std::vector<std::string>& settings) {
+  std::string text;
+  for (const std::string& s : settings) text += (text.empty() ? "" : ", ") + s;
+  return text;
+}
+
+// observer.txt of the mission with the overrides applied in order, checked against the
+// limits that reading observer.txt applies.
+observer_file overridden_observer(const replay_options& options) {
+  observer_file file = read_observer_file(options.input_folder / "observer.txt");
+  for (const std::string& assignment : options.settings) {
+    try {
+      assign_setting(file.settings, assignment);
+    } catch (const std::invalid_argument& e) {
+      throw std::runtime_error(assignment + ": " + e.what());
+    }
+  }
+  for (int record = 1; record <= 10; ++record) {
+    const std::string fault = record_fault(file.settings, record);
+    if (!fault.empty()) throw std::runtime_error(overrides_text(options.settings) + ": " + fault);
+  }
+  return file;
+}
+
 fs::path png_name(const pane_layout& p) { return fs::path(p.file).replace_extension(".png"); }
 
 // The pictures of a run in the order they are moved in: the bitmaps in save order, then
@@ -143,6 +172,8 @@ using picture_writer = std::function<void(const std::vector<picture_file>&)>;
 run_summary run_staged(const replay_options& options, mission& m, mission_status& status,
                        const picture_writer& write_pictures) {
   check_mission_folder(options.input_folder);
+  std::optional<observer_file> effective;
+  if (!options.settings.empty()) effective = overridden_observer(options);
   staged_output staged(options.output_folder);
 
   // The table first and the log last, so that a fresh info.txt always stands beside the
@@ -157,6 +188,13 @@ run_summary run_staged(const replay_options& options, mission& m, mission_status
   for (const fs::path& name : picture_names(options.draw, options.png)) {
     const staged_file& file = staged.create(name);
     pictures.push_back({file.fd(), file.target()});
+  }
+  if (effective) {
+    m.settings = effective->settings;
+    staged.create(effective_observer_name).stream()
+        << observer_file_text(effective->settings, effective->map,
+                              "observer.txt of " + printable(options.input_folder.string()) +
+                                  " with " + printable(overrides_text(options.settings)));
   }
   std::ostream& log = staged.create("info.txt").stream();
 
@@ -233,6 +271,7 @@ run_summary run_headless(const replay_options& options, mission_status& status,
       // The run once more with every pane recorded throughout; its log is the same.
       mission again;
       again.threads = options.threads;
+      again.settings = m.settings;
       panes = std::make_unique<recorded_panes>(again.frames, false, wants_qt);
       std::ostringstream log;
       silent_status silent;

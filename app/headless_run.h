@@ -11,6 +11,8 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/raster_pane.h"
 #include "mission/mission.h"
@@ -22,7 +24,14 @@ struct replay_options {
   std::filesystem::path csv;                  // the table of estimates; empty for none
   bool draw = true;                           // false: no panes and no pictures, the log alone
   int threads = 0;                            // for the estimator; 0 takes the cores available
+  // NAME=VALUE overrides of observer.txt's settings, applied in order. With any given, the
+  // run also writes the file it ran on, observer.txt with these settings, beside the log.
+  std::vector<std::string> settings;
 };
+
+// The observer.txt a run with overridden settings ran on; it reads back as the same
+// settings and map. It never takes the name observer.txt, which the output folder may hold.
+inline constexpr const char* effective_observer_name = "observer.effective.txt";
 
 // The table's columns, one row per logged estimate, in the log's order: step counts the
 // estimates from 0; localised_row is the sample of data.txt that the step localised (what
@@ -45,7 +54,8 @@ void check_mission_folder(const std::filesystem::path& folder);
 // Runs the mission of options.input_folder drawing onto panes, with m's frames bound to
 // them, and writes info.txt, the bitmaps in save order, then the PNG copies, into
 // options.output_folder, and the table to options.csv; options.draw is not looked at.
-// Throws input_error on bad input, std::runtime_error when the mission folder is missing or
+// Throws input_error on bad input, std::runtime_error when a setting override is not one of
+// observer.txt's or breaks its limits, when the mission folder is missing or
 // the output cannot be written (before the run when a file cannot be made there), and
 // run_stopped when a stop signal came.
 run_summary replay(const replay_options& options, mission& m, const pane_refs& panes,

@@ -52,6 +52,10 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
   status.show("Inside GO", false);
 
   observer fresh_observer(input_folder / "observer.txt");
+  if (m.settings) {
+    fresh_observer.settings = *m.settings;
+    fresh_observer.build_initial_box();
+  }
   const std::filesystem::path data_path = input_folder / "data.txt";
   auv fresh_vehicle(data_path);
   const int window_size = fresh_observer.settings.window_size;

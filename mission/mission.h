@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ struct mission {
   // Threads that share the contractions of each level of a paving; 0 takes the cores
   // available. The log and the drawing are the same for every count.
   int threads = 1;
+  // When given, the run uses these settings in place of those of observer.txt (whose map
+  // it still reads); the caller has checked them.
+  std::optional<observer_settings> settings;
 };
 
 // A step left a nan in the estimate, which it would then log at every step: the values

@@ -14,6 +14,8 @@ packages=(
   python3-matplotlib
   # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and clang's OpenMP
   clang libclang-rt-dev libomp-dev
+  # tools/tavorin-sweep: its plots, and a single-node Slurm for its tests (scripts/slurm-start.sh)
+  python3-matplotlib slurm-wlm munge
 )
 
 sudo_cmd=()

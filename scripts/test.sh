@@ -8,6 +8,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# The sweep tests submit job arrays to a single-node Slurm on this machine.
+bash scripts/slurm-start.sh
+trap 'bash scripts/slurm-stop.sh' EXIT
+
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 

@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+"""The sweep tool run on the built binaries: its results table, its runs, a sweep stopped
+and started again, bad sweep files, and the same sweep as a Slurm job array.
+
+    sweep_test.py [unittest arguments]     the local tests
+    sweep_test.py --slurm                  the Slurm test; exit status 77 (skipped) when
+                                           sbatch is missing, unless CI is true
+"""
+
+import csv
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+SWEEP = os.environ["TAVORIN_SWEEP"]
+TAVORIN = os.environ["TAVORIN_CLI"]
+SOURCE = Path(os.environ["TAVORIN_SOURCE_DIR"])
+REFERENCE = SOURCE / "tests" / "data" / "reference"
+
+# Two simulated seeds and a folder without a truth, two window sizes, and a case that
+# breaks the limits of the smaller window: twelve runs, of which three fail.
+SMALL_SWEEP = """
+[[missions]]
+scenario = "pool"
+seeds = { first = 4, count = 2 }
+
+[[missions]]
+folder = "tiny"
+
+[grid]
+window_size = [3, 6]
+
+[[cases]]
+outlier_count = 0
+
+[[cases]]
+outlier_count = 4
+"""
+
+
+def sweep(*args, check=True):
+    done = subprocess.run([SWEEP, *map(str, args)], capture_output=True, text=True)
+    if check and done.returncode != 0:
+        raise AssertionError(f"tavorin-sweep {args}: exit {done.returncode}\n{done.stderr}")
+    return done
+
+
+def read_table(path):
+    with open(path, newline="") as f:
+        return list(csv.DictReader(f))
+
+
+def without_wall_time(rows):
+    return [{k: v for k, v in row.items() if k != "wall_time_s"} for row in rows]
+
+
+class Folder(unittest.TestCase):
+    def setUp(self):
+        self.folder = Path(tempfile.mkdtemp(prefix="tavorin-sweep-test-"))
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+
+    def write_sweep(self, text, name="sweep.toml"):
+        tiny = self.folder / "tiny"
+        tiny.mkdir(exist_ok=True)
+        for f in ("observer.txt", "data.txt"):
+            shutil.copy(REFERENCE / "tiny-1" / f, tiny / f)
+        (self.folder / name).write_text(text)
+        return self.folder / name
+
+
+class Table(Folder):
+    def test_a_row_per_run_in_file_order_with_the_figures_of_each(self):
+        path = self.write_sweep(SMALL_SWEEP)
+        done = sweep(path, "--jobs", 3)
+        self.assertIn("12 runs, 0 already done, 12 to do", done.stdout)
+        rows = read_table(self.folder / "sweep.sweep" / "results.csv")
+        self.assertEqual([r["run"] for r in rows], [
+            f"{m}/window_size={w},outlier_count={o}"
+            for m in ("pool-seed4", "pool-seed5", "tiny") for w in (3, 6) for o in (0, 4)])
+        by_run = {r["run"]: r for r in rows}
+
+        # Outliers beyond a window of 3 fail before anything is replayed, with the reason.
+        broken = by_run["pool-seed4/window_size=3,outlier_count=4"]
+        self.assertEqual((broken["status"], broken["exit_status"], broken["steps"]),
+                         ("failed", "2", ""))
+        self.assertIn("outlier_count must lie between 0 and window_size - 1 = 2",
+                      broken["error"])
+
+        # A simulated mission has a truth; a folder without one gets widths alone.
+        seed = by_run["pool-seed4/window_size=6,outlier_count=0"]
+        tiny = by_run["tiny/window_size=3,outlier_count=0"]
+        self.assertEqual((seed["status"], seed["mission"], seed["seed"]), ("ok", "pool", "4"))
+        self.assertEqual(seed["contained_steps"], seed["steps"])
+        self.assertEqual(seed["containment"], "1.0")
+        self.assertEqual((tiny["mission"], tiny["seed"], tiny["contained_steps"],
+                          tiny["containment"]), ("tiny", "", "", ""))
+        self.assertGreater(float(tiny["median_width_x"]), 0)
+        self.assertLessEqual(float(tiny["median_width_x"]), float(tiny["max_width_x"]))
+
+        # Each run is the replay tavorin gives with the same settings; the file it ran on
+        # replays it too.
+        run = self.folder / "sweep.sweep" / "runs" / "tiny" / "window_size=3,outlier_count=0"
+        self.assertEqual((run / "info.txt").read_bytes(),
+                         (REFERENCE / "tiny-1" / "info.txt").read_bytes())
+        self.assertTrue((run / "estimates.csv").is_file())
+        again = self.folder / "again"
+        again.mkdir()
+        shutil.copy(run / "observer.effective.txt", again / "observer.txt")
+        shutil.copy(REFERENCE / "tiny-1" / "data.txt", again / "data.txt")
+        subprocess.run([TAVORIN, "-q", "--no-draw", again], check=True)
+        self.assertEqual((again / "info.txt").read_bytes(), (run / "info.txt").read_bytes())
+        self.assertEqual(int(tiny["steps"]), sum(
+            1 for line in (run / "info.txt").read_text(errors="replace").splitlines()
+            if line.startswith(("xhat=", "i="))))
+        self.assertFalse(any(run.glob("*.bmp")))
+
+        # Collecting again gives the same table.
+        before = (self.folder / "sweep.sweep" / "results.csv").read_text()
+        sweep("collect", path)
+        self.assertEqual((self.folder / "sweep.sweep" / "results.csv").read_text(), before)
+
+    def test_bitmaps_only_when_asked(self):
+        path = self.write_sweep("[[missions]]\nfolder = 'tiny'\n")
+        sweep(path, "--draw")
+        run = self.folder / "sweep.sweep" / "runs" / "tiny" / "as-in-observer.txt"
+        self.assertEqual(len(list(run.glob("*.bmp"))), 9)
+        self.assertEqual((run / "observer.effective.txt").read_bytes(),
+                         (self.folder / "tiny" / "observer.txt").read_bytes())
+
+    def test_bad_sweep_files_name_the_file_and_what_is_wrong(self):
+        cases = [
+            ("[[missions]]\nfolder = 'tiny'\n[grid]\nwindow_sise = [3]\n",
+             "unknown setting 'window_sise'; the settings are window_size, outlier_count"),
+            ("[[missions]]\nscenario = 'pool'\nseeds = [-1]\n", "seeds is a list of whole"),
+            ("[[missions]]\nfolder = 'tiny'\nscenario = 'pool'\n", "give either folder or"),
+            ("[[missions]]\nfolder = 'tiny'\n[grid]\nwindow_size = 3\n",
+             "grid.window_size is a list"),
+            ("outptu = 'x'\n[[missions]]\nfolder = 'tiny'\n", "unknown key 'outptu'"),
+            ("[[missions]]\nfolder = 'tiny'\n[grid\n", "line 3"),
+            ("threads = 1\n", "needs at least one [[missions]]"),
+            ("[[missions]]\nfolder = 'tiny'\n[grid]\nwindow_size = [3, 4]\n"
+             "[[cases]]\nwindow_size = 3\n", "the run tiny/window_size=3 comes twice"),
+        ]
+        for text, message in cases:
+            with self.subTest(message):
+                path = self.write_sweep(text)
+                done = sweep(path, check=False)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(f"tavorin-sweep: {path}:", done.stderr)
+                self.assertIn(message, done.stderr)
+                self.assertFalse((self.folder / "sweep.sweep").exists())
+
+
+class Resume(Folder):
+    def test_a_sweep_stopped_part_way_goes_on_without_redoing_finished_runs(self):
+        # Larger budgets make each run take a tenth of a second or more.
+        path = self.write_sweep("""
+[[missions]]
+scenario = "pool"
+seeds = [1]
+[grid]
+static_bisections = [100]
+dynamic_bisections = [20, 21, 22, 23, 24, 25]
+""")
+        runs = self.folder / "sweep.sweep" / "runs" / "pool-seed1"
+        started = subprocess.Popen([SWEEP, path, "--jobs", "1"], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+        deadline = time.monotonic() + 120
+        while not any(runs.glob("*/result.json")) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        started.send_signal(signal.SIGINT)
+        _, err = started.communicate(timeout=120)
+        self.assertEqual(started.returncode, 130, err)
+        finished = {p: p.stat().st_mtime_ns for p in runs.glob("*/result.json")}
+        self.assertGreaterEqual(len(finished), 1)
+        self.assertLess(len(finished), 6, "the sweep ended before it was stopped")
+        self.assertIn(f"stopped by SIGINT; {6 - len(finished)} runs left to do", err)
+        self.assertFalse((self.folder / "sweep.sweep" / "results.csv").exists())
+
+        done = sweep(path, "--jobs", "3")
+        self.assertIn(f"6 runs, {len(finished)} already done, {6 - len(finished)} to do",
+                      done.stdout)
+        for p, mtime in finished.items():
+            self.assertEqual(p.stat().st_mtime_ns, mtime, p)
+        rows = read_table(self.folder / "sweep.sweep" / "results.csv")
+        self.assertEqual([r["status"] for r in rows], ["ok"] * 6)
+
+        # A run whose result is gone is the only one done again.
+        victim = sorted(finished)[0]
+        victim.unlink()
+        self.assertIn("6 runs, 5 already done, 1 to do", sweep(path).stdout)
+        self.assertEqual(without_wall_time(read_table(
+            self.folder / "sweep.sweep" / "results.csv")), without_wall_time(rows))
+
+
+class Slurm(Folder):
+    def test_a_job_array_gives_the_table_of_the_local_pool(self):
+        path = self.write_sweep(SMALL_SWEEP)
+        sweep(path, "-o", self.folder / "local", "--jobs", 2)
+        done = sweep(path, "-o", self.folder / "slurm", "--slurm", "--wait", "--time", "10",
+                     "--mem", "200M", "--chunk", "3")
+        self.assertIn("12 runs, 0 already done, 12 to submit", done.stdout)
+        logs = list((self.folder / "slurm" / "slurm").glob("task-*.log"))
+        self.assertEqual(len(logs), 4)
+        local = read_table(self.folder / "local" / "results.csv")
+        slurm = read_table(self.folder / "slurm" / "results.csv")
+        self.assertEqual(without_wall_time(slurm), without_wall_time(local))
+        self.assertEqual(sum(r["status"] == "failed" for r in slurm), 3)
+
+        # Submitted without waiting, the array's table comes from collect once it is done.
+        done = sweep(path, "-o", self.folder / "later", "--slurm")
+        self.assertIn("submitted job array", done.stdout)
+        job = done.stdout.split("submitted job array ")[1].split(":")[0]
+        deadline = time.monotonic() + 120
+        while subprocess.run(["squeue", "-h", "-j", job, "-o", "%i"], capture_output=True,
+                             text=True).stdout.strip() and time.monotonic() < deadline:
+            time.sleep(0.5)
+        sweep("collect", path, "-o", self.folder / "later")
+        self.assertEqual(without_wall_time(read_table(self.folder / "later" / "results.csv")),
+                         without_wall_time(local))
+
+
+if __name__ == "__main__":
+    if "--slurm" in sys.argv:
+        sys.argv.remove("--slurm")
+        if shutil.which("sbatch") is None:
+            if os.environ.get("CI") == "true":
+                sys.exit("sbatch is missing, and CI must run the Slurm test: "
+                         "scripts/install-deps.sh installs slurm-wlm")
+            print("sbatch is missing: the Slurm test is skipped")
+            sys.exit(77)
+        unittest.main(argv=[sys.argv[0], "Slurm", *sys.argv[1:]])
+    else:
+        unittest.main(argv=[sys.argv[0], "Table", "Resume", *sys.argv[1:]])
