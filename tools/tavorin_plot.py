@@ -23,6 +23,7 @@ from matplotlib.patches import Circle, Rectangle  # noqa: E402
 from tavorin_runs import (  # noqa: F401  (passed on to importers)
     InputError, holds, load_run, read_log, read_observer, read_table, read_times, read_truth,
     true_heading_near)
+import tavorin_sweep_plot  # noqa: E402
 
 VERSION = "@PROJECT_VERSION@"
 
@@ -204,7 +205,7 @@ def _run_command(args):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(
-        prog="tavorin-plot", description="Draws the pictures of a replayed mission.")
+        prog="tavorin-plot", description="Draws the pictures of a replayed mission or of a sweep.")
     parser.add_argument("--version", action="version", version=f"tavorin-plot {VERSION}")
     commands = parser.add_subparsers(dest="command", metavar="COMMAND", required=True)
     run = commands.add_parser(
@@ -229,6 +230,7 @@ def main(argv=None):
                      help="formats besides PNG, comma-separated: svg, pdf (default: svg)")
     run.add_argument("--title", help="the mission's name in the title (default: its folder)")
     run.set_defaults(handler=_run_command)
+    tavorin_sweep_plot.add_command(commands, save)
     args = parser.parse_args(argv)
     try:
         args.handler(args)

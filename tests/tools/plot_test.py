@@ -12,6 +12,7 @@ import tavorin_plot  # noqa: E402
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 POOL = os.path.join(SOURCE, "examples", "pool")
 POOL_LOG = os.path.join(SOURCE, "tests", "data", "golden", "pool", "info.txt")
+SWEEP_TABLE = os.path.join(SOURCE, "examples", "sweep", "window-sizes-results.csv")
 
 
 class PlotTest(unittest.TestCase):
@@ -56,6 +57,20 @@ class PlotTest(unittest.TestCase):
                 f.write("10\n1\n40\n6\n0 9 zero 5\n")
             with self.assertRaisesRegex(tavorin_plot.InputError, r"observer.txt:5: expected x_min"):
                 tavorin_plot.read_observer(os.path.join(folder, "observer.txt"))
+
+    def test_a_sweep_table_gives_its_plot_and_a_setting_must_be_one_of_its_own(self):
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, "sweep")
+            code = tavorin_plot.main(["sweep", SWEEP_TABLE, "-o", out, "--width", "heading"])
+            self.assertEqual(code, 0)
+            with open(out + ".svg") as f:
+                svg = f.read()
+            self.assertIn("median width of heading (rad)", svg)
+            self.assertIn("pillars (30 runs)", svg)
+            code = tavorin_plot.main(["sweep", SWEEP_TABLE, "-o", out, "--x", "range_error"])
+            self.assertEqual(code, 2)
+            code = tavorin_plot.main(["sweep", POOL_LOG, "-o", out])
+            self.assertEqual(code, 2)
 
 
 if __name__ == "__main__":
