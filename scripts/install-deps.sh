@@ -10,11 +10,9 @@ packages=(
   libboost-dev libmpfi-dev libmpfr-dev libgmp-dev
   libcli11-dev
   imagemagick python3-pil xvfb xauth hyperfine
-  # tools/tavorin-plot
-  python3-matplotlib
   # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and clang's OpenMP
   clang libclang-rt-dev libomp-dev
-  # tools/tavorin-sweep: its plots, and a single-node Slurm for its tests (scripts/slurm-start.sh)
+  # tools/tavorin-plot and tools/tavorin-sweep: the plots, and a single-node Slurm for its tests (scripts/slurm-start.sh)
   python3-matplotlib slurm-wlm munge
 )
 
