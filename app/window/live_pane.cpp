@@ -1,60 +1,101 @@
 #include "app/window/live_pane.h"
 
 #include <cstring>
+#include <utility>
 
-live_pane::live_pane(int width, int height) : canvas_(width, height) {}
+live_pane::live_pane(int width, int height)
+    : width_(width), height_(height), picture_(width, height) {
+  recorded_ = fresh_recording();
+}
 
-template <class Draw>
-void live_pane::drawn(Draw&& draw) {
-  const std::lock_guard<std::mutex> held(lock_);
-  draw();
-  changed_.store(true, std::memory_order_relaxed);
+// A recording that goes on from the settings and the pen position in force.
+std::unique_ptr<recorded_canvas> live_pane::fresh_recording() const {
+  auto r = std::make_unique<recorded_canvas>(width_, height_);
+  r->set_pen_colour(settings_.pen_colour);
+  r->set_pen_style(settings_.pen_style);
+  r->set_pen_width(settings_.pen_width);
+  r->set_brush_colour(settings_.brush_colour);
+  r->set_brush_style(settings_.brush_style);
+  r->move_to(settings_.x, settings_.y);
+  return r;
 }
 
 void live_pane::set_pen_colour(colour c) {
-  drawn([&] { canvas_.set_pen_colour(c); });
+  const std::lock_guard<std::mutex> held(record_lock_);
+  settings_.pen_colour = c;
+  recorded_->set_pen_colour(c);
 }
 void live_pane::set_pen_style(int style) {
-  drawn([&] { canvas_.set_pen_style(style); });
+  const std::lock_guard<std::mutex> held(record_lock_);
+  settings_.pen_style = style;
+  recorded_->set_pen_style(style);
 }
 void live_pane::set_pen_width(int width) {
-  drawn([&] { canvas_.set_pen_width(width); });
+  const std::lock_guard<std::mutex> held(record_lock_);
+  settings_.pen_width = width;
+  recorded_->set_pen_width(width);
 }
 void live_pane::set_brush_colour(colour c) {
-  drawn([&] { canvas_.set_brush_colour(c); });
+  const std::lock_guard<std::mutex> held(record_lock_);
+  settings_.brush_colour = c;
+  recorded_->set_brush_colour(c);
 }
 void live_pane::set_brush_style(int style) {
-  drawn([&] { canvas_.set_brush_style(style); });
+  const std::lock_guard<std::mutex> held(record_lock_);
+  settings_.brush_style = style;
+  recorded_->set_brush_style(style);
 }
 void live_pane::rectangle(int left, int top, int right, int bottom) {
-  drawn([&] { canvas_.rectangle(left, top, right, bottom); });
+  const std::lock_guard<std::mutex> held(record_lock_);
+  recorded_->rectangle(left, top, right, bottom);
 }
 void live_pane::ellipse(int left, int top, int right, int bottom) {
-  drawn([&] { canvas_.ellipse(left, top, right, bottom); });
+  const std::lock_guard<std::mutex> held(record_lock_);
+  recorded_->ellipse(left, top, right, bottom);
 }
 void live_pane::move_to(int x, int y) {
-  drawn([&] { canvas_.move_to(x, y); });
+  const std::lock_guard<std::mutex> held(record_lock_);
+  settings_.x = x;
+  settings_.y = y;
+  recorded_->move_to(x, y);
 }
 void live_pane::line_to(int x, int y) {
-  drawn([&] { canvas_.line_to(x, y); });
+  const std::lock_guard<std::mutex> held(record_lock_);
+  settings_.x = x;
+  settings_.y = y;
+  recorded_->line_to(x, y);
+}
+
+void live_pane::bring_up_to_date() const {
+  std::unique_ptr<recorded_canvas> taken;
+  {
+    const std::lock_guard<std::mutex> held(record_lock_);
+    if (recorded_->size() == 0) return;
+    taken = std::exchange(recorded_, fresh_recording());
+  }
+  taken->replay(picture_);
+  changed_ = true;
 }
 
 void live_pane::save_bmp(const picture_file& file) const {
-  const std::lock_guard<std::mutex> held(lock_);
-  canvas_.save_bmp(file);
+  const std::lock_guard<std::mutex> held(paint_lock_);
+  bring_up_to_date();
+  picture_.save_bmp(file);
 }
 
 void live_pane::save_png(const picture_file& file) const {
-  const std::lock_guard<std::mutex> held(lock_);
-  canvas_.save_png(file);
+  const std::lock_guard<std::mutex> held(paint_lock_);
+  bring_up_to_date();
+  picture_.save_png(file);
 }
 
 bool live_pane::copy_if_changed(QImage& shown) {
-  if (!changed_.load(std::memory_order_relaxed)) return false;
-  const std::lock_guard<std::mutex> held(lock_);
-  // constBits() reads the canvas's pixels without detaching them from the run's thread.
-  std::memcpy(shown.bits(), canvas_.image().constBits(),
-              static_cast<std::size_t>(canvas_.image().sizeInBytes()));
-  changed_.store(false, std::memory_order_relaxed);
+  const std::lock_guard<std::mutex> held(paint_lock_);
+  bring_up_to_date();
+  if (!changed_) return false;
+  // constBits() reads the picture without detaching it.
+  std::memcpy(shown.bits(), picture_.image().constBits(),
+              static_cast<std::size_t>(picture_.image().sizeInBytes()));
+  changed_ = false;
   return true;
 }

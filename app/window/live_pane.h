@@ -1,14 +1,18 @@
-// A pane that a run draws into on its own thread while the window shows it: every call goes
-// to a QImage canvas under the pane's lock, and the window takes a copy of the picture under
-// the same lock, so that it never shows a shape half painted. The pane remembers whether it
-// was drawn on since the last copy, so that only panes that changed are copied and repainted.
+// A pane that a run draws into on its own thread while the window shows it. The run's calls
+// are recorded (plot/recorded_canvas.h), which is cheap and forgets whatever a later clear
+// paints over; the window paints what was recorded onto the pane's picture at the screen's
+// pace (bring_up_to_date), and a save paints what is left first. Painting the recorded
+// shapes in order leaves the very pixels that drawing them at once would have, so the saved
+// bitmap is that of any other run, and what shows at the end is what is saved. A shape is
+// never shown half painted: the picture is painted and copied under the pane's lock.
 #pragma once
 
 #include <QImage>
-#include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "app/qimage_canvas.h"
+#include "plot/recorded_canvas.h"
 
 class live_pane : public raster_pane {
  public:
@@ -23,23 +27,39 @@ class live_pane : public raster_pane {
   void ellipse(int left, int top, int right, int bottom) override;
   void move_to(int x, int y) override;
   void line_to(int x, int y) override;
-  int client_width() const override { return canvas_.client_width(); }
-  int client_height() const override { return canvas_.client_height(); }
+  int client_width() const override { return width_; }
+  int client_height() const override { return height_; }
 
   using raster_pane::save_bmp;
   using raster_pane::save_png;
   void save_bmp(const picture_file& file) const override;
   void save_png(const picture_file& file) const override;
 
-  // Copies the picture into shown, an image of the pane's size and format, when it was drawn
-  // on since the last copy; returns whether it copied.
+  // Paints what was drawn since the last time, then copies the picture into shown, an image
+  // of the pane's size and format, when it changed since the last copy; returns whether it
+  // copied.
   bool copy_if_changed(QImage& shown);
 
  private:
-  template <class Draw>
-  void drawn(Draw&& draw);
+  struct settings {
+    colour pen_colour = clBlack;
+    colour brush_colour = clWhite;
+    int pen_style = psSolid;
+    int pen_width = 1;
+    int brush_style = bsSolid;
+    int x = 0, y = 0;  // the pen position
+  };
+  // Paints the recorded shapes onto the picture; paint_lock_ is held.
+  void bring_up_to_date() const;
+  std::unique_ptr<recorded_canvas> fresh_recording() const;
 
-  mutable std::mutex lock_;
-  qimage_canvas canvas_;
-  std::atomic<bool> changed_{true};
+  int width_, height_;
+  // The run's side: the settings in force, and what was drawn and not painted yet.
+  mutable std::mutex record_lock_;
+  settings settings_;
+  mutable std::unique_ptr<recorded_canvas> recorded_;
+  // The picture's side.
+  mutable std::mutex paint_lock_;
+  mutable qimage_canvas picture_;
+  mutable bool changed_ = true;
 };

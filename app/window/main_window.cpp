@@ -103,6 +103,7 @@ TForm1::TForm1(fs::path folder, int threads, fs::path output) : threads_(threads
   Button1 = new QPushButton("Start", content);
   Button1->setGeometry(696, 40, 57, 25);
   QWidget::setTabOrder(Button1, Edit1);
+  Button1->setFocus();
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
   auto* scroll = new QScrollArea(this);
@@ -217,6 +218,7 @@ void TForm1::Button1Click() {
             this, [this] { end_run(); }, Qt::QueuedConnection);
       });
   screen_pace_.start();
+  run_clock_.start();
 }
 
 void TForm1::show_progress() {
@@ -283,7 +285,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormClick() {
-  if (!running()) Button1->show();
+  if (running()) return;
+  Button1->show();
+  // So that Enter or the space bar starts the next run.
+  Button1->setFocus();
 }
 
 void TForm1::show_status(const QString& text) {

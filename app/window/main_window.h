@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,7 @@ class TForm1 : public QWidget {
   QStatusBar* status_bar_ = nullptr;
   QLabel* status_ = nullptr;
   QTimer screen_pace_;
+  QElapsedTimer run_clock_;
   std::unique_ptr<mission_worker> worker_;
   bool close_asked_ = false;
   bool ended_by_signal_ = false;
