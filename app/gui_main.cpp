@@ -2,10 +2,10 @@
 // opens the window on the mission of the folder (the working directory by default, the
 // bundled example when that holds no mission, its results then going to the working
 // directory); --run presses Start once the window shows; --quit-when-done ends the program
-// when a run ends, with 0, or 2 when the run failed; --threads sets how many threads share
-// the estimator's pavings (0, the default, for the cores available). --help and --version
-// exit 0; a bad command line exits 2. SIGINT, SIGTERM and SIGHUP end it with 128 + the
-// signal; a run going then stops first and leaves its folder as it was.
+// when a run ends, with 0, or 2 when the run failed, and prints the status bar's last text;
+// --threads sets how many threads share the estimator's pavings (0, the default, for the cores
+// available). --help and --version exit 0; a bad command line exits 2. SIGINT, SIGTERM and SIGHUP
+// end it with 128 + the signal; a run going then stops first and leaves its folder as it was.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
@@ -51,8 +51,8 @@ int read_command_line(int argc, char** argv, command_line& line) {
   const QCommandLineOption version("version", "Show the version and exit.");
   const QCommandLineOption run("run", "Press Start as soon as the window shows.");
   const QCommandLineOption quit("quit-when-done",
-                                "End the program when a run ends: 0 when it wrote its files, "
-                                "2 when it failed.");
+                                "End the program when a run ends, printing how it ended: 0 when "
+                                "it wrote its files, 2 when it failed.");
   const QCommandLineOption threads(
       "threads", "Threads that share the estimator's pavings (0: the cores available).", "N", "0");
   parser.addOptions({help, version, run, quit, threads});
@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
     if (line.quit_when_done)
       form.run_ended = [&form](const run_outcome& outcome) {
         // A window closed or a signal ends the program with its own code.
-        if (outcome.signal == 0 && !form.close_asked())
-          QApplication::exit(outcome.completed ? 0 : 2);
+        if (outcome.signal != 0 || form.close_asked()) return;
+        std::cout << form.status_text().toStdString() << "\n";
+        QApplication::exit(outcome.completed ? 0 : 2);
       };
     // Large enough for the whole form where the screen allows, and maximised.
     if (const QScreen* screen = form.screen())

@@ -15,6 +15,8 @@ if [ -z "${TAVORIN_ON_VIRTUAL_SCREEN:-}" ]; then
   TAVORIN_ON_VIRTUAL_SCREEN=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$build" "${2:-}"
 fi
 
+# The window on the virtual screen, whatever platform the tests around ask for.
+export QT_QPA_PLATFORM=xcb
 work=$(mktemp -d)
 shots=${2:-$work/shots}
 mkdir -p "$shots" "$work/mission" "$work/headless" "$work/config"
@@ -69,7 +71,9 @@ press_start() {
 
 "$build/app/tavorin-gui" "$work/mission" 2>"$work/err" &
 gui_pid=$!
-window=$(xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
+[ -n "$window" ] || fail "the window did not show"
+
 sleep 0.5
 import -window root "$shots/before.png"
 
@@ -106,7 +110,8 @@ echo "run 3: closed part-way, exit 0, the second run's files left as they were"
 printf '0\n' >"$work/mission/observer.txt"
 "$build/app/tavorin-gui" "$work/mission" 2>"$work/err" &
 gui_pid=$!
-xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null
+timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null ||
+  fail "the window did not show on a broken mission"
 sleep 1
 import -window root "$shots/error.png"
 grep -q "observer.txt:1" "$work/err" || fail "the broken mission was not reported"
