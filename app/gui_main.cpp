@@ -135,8 +135,11 @@ int main(int argc, char** argv) {
         QApplication::exit(outcome.completed ? 0 : 2);
       };
     // Large enough for the whole form where the screen allows, and maximised.
-    if (const QScreen* screen = form.screen())
-      form.resize(form.sizeHint().boundedTo(screen->availableGeometry().size()));
+    if (const QScreen* screen = form.screen()) {
+      const QRect room = screen->availableGeometry();
+      form.resize(form.sizeHint().boundedTo(room.size()));
+      if (!room.contains(form.frameGeometry())) form.move(room.topLeft());
+    }
     form.showMaximized();
     if (line.run) QTimer::singleShot(0, &form, [&form] { form.Button1Click(); });
     return QApplication::exec();

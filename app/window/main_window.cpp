@@ -262,7 +262,8 @@ void TForm1::end_run() {
 
 void TForm1::show_end(const run_outcome& outcome) {
   const run_summary& s = outcome.summary;
-  const QString where = "info.txt and the nine pictures were written to " + shown(output_) + ".";
+  const QString where = "info.txt and the nine pictures were written to " + shown(output_) +
+                        QString::asprintf(" (%.2f s).", run_clock_.elapsed() / 1000.0);
   if (s.lost)
     show_status("No solution at sample " + QString::number(outcome.last.sample) +
                 " (t = " + time_text(outcome.last.time) +
