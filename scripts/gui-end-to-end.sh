@@ -69,7 +69,8 @@ press_start() {
   xdotool key space
 }
 
-"$build/app/tavorin-gui" "$work/mission" 2>"$work/err" &
+# One thread for the estimator, so that the third run lasts some seconds on any machine.
+"$build/app/tavorin-gui" --threads 1 "$work/mission" 2>"$work/err" &
 gui_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
 [ -n "$window" ] || fail "the window did not show"
@@ -91,14 +92,16 @@ done
 mkdir "$work/second"
 for f in "${outputs[@]}"; do cp "$work/mission/$f" "$work/second/"; done
 sed -i -e 's/^[0-9]* *% static_bisections/600 % static_bisections/' \
-  -e 's/^[0-9]* *% dynamic_bisections/300 % dynamic_bisections/' "$work/mission/observer.txt"
+  -e 's/^[0-9]* *% dynamic_bisections/2000 % dynamic_bisections/' "$work/mission/observer.txt"
 press_start
 wait_for 20 run_folder || fail "the third run did not start"
 sleep 1
 import -window root "$shots/during.png"
 xdotool key ctrl+q
+asked=$(date +%s%N)
 status=0
 wait "$gui_pid" || status=$?
+echo "run 3: the program ended $((($(date +%s%N) - asked) / 1000000)) ms after Quit"
 gui_pid=
 [ "$status" -eq 0 ] || fail "closing during a run ended the program with $status"
 no_run_folder || fail "closing during a run left its run folder"
