@@ -8,6 +8,7 @@
 // end it with 128 + the signal; a run going then stops first and leaves its folder as it was.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -32,6 +33,27 @@ fs::path folder_argument(int argc, char** argv, const QString& folder) {
     if (QString::fromLocal8Bit(argv[k]) == folder) return argv[k];
   return folder.toStdString();
 }
+
+// Presses Start once the form has been painted, so that a run from the command line starts
+// on a window in view, as one started with a click does.
+class press_start_when_painted : public QObject {
+ public:
+  press_start_when_painted(TForm1& form, bool wanted) : form_(form) {
+    if (wanted) form_.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      form_.removeEventFilter(this);
+      QTimer::singleShot(0, &form_, [this] { form_.Button1Click(); });
+    }
+    return false;
+  }
+
+ private:
+  TForm1& form_;
+};
 
 struct command_line {
   bool run = false;
@@ -141,7 +163,7 @@ int main(int argc, char** argv) {
       if (!room.contains(form.frameGeometry())) form.move(room.topLeft());
     }
     form.showMaximized();
-    if (line.run) QTimer::singleShot(0, &form, [&form] { form.Button1Click(); });
+    press_start_when_painted press(form, line.run);
     return QApplication::exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, "Tavorin", QString::fromStdString(printable(e.what())));

@@ -21,69 +21,74 @@ std::unique_ptr<recorded_canvas> live_pane::fresh_recording() const {
 }
 
 void live_pane::set_pen_colour(colour c) {
-  const std::lock_guard<std::mutex> held(record_lock_);
   settings_.pen_colour = c;
   recorded_->set_pen_colour(c);
 }
 void live_pane::set_pen_style(int style) {
-  const std::lock_guard<std::mutex> held(record_lock_);
   settings_.pen_style = style;
   recorded_->set_pen_style(style);
 }
 void live_pane::set_pen_width(int width) {
-  const std::lock_guard<std::mutex> held(record_lock_);
   settings_.pen_width = width;
   recorded_->set_pen_width(width);
 }
 void live_pane::set_brush_colour(colour c) {
-  const std::lock_guard<std::mutex> held(record_lock_);
   settings_.brush_colour = c;
   recorded_->set_brush_colour(c);
 }
 void live_pane::set_brush_style(int style) {
-  const std::lock_guard<std::mutex> held(record_lock_);
   settings_.brush_style = style;
   recorded_->set_brush_style(style);
 }
 void live_pane::rectangle(int left, int top, int right, int bottom) {
-  const std::lock_guard<std::mutex> held(record_lock_);
   recorded_->rectangle(left, top, right, bottom);
 }
 void live_pane::ellipse(int left, int top, int right, int bottom) {
-  const std::lock_guard<std::mutex> held(record_lock_);
   recorded_->ellipse(left, top, right, bottom);
 }
 void live_pane::move_to(int x, int y) {
-  const std::lock_guard<std::mutex> held(record_lock_);
   settings_.x = x;
   settings_.y = y;
   recorded_->move_to(x, y);
 }
 void live_pane::line_to(int x, int y) {
-  const std::lock_guard<std::mutex> held(record_lock_);
   settings_.x = x;
   settings_.y = y;
   recorded_->line_to(x, y);
 }
 
+void live_pane::hand_over() const {
+  if (recorded_->size() == 0) return;
+  const std::lock_guard<std::mutex> held(handed_lock_);
+  if (handed_) {
+    // The window has not painted the last lot yet: this one goes after it.
+    recorded_->replay(*handed_);
+    recorded_ = fresh_recording();
+  } else {
+    handed_ = std::exchange(recorded_, fresh_recording());
+  }
+}
+
 void live_pane::bring_up_to_date() const {
   std::unique_ptr<recorded_canvas> taken;
   {
-    const std::lock_guard<std::mutex> held(record_lock_);
-    if (recorded_->size() == 0) return;
-    taken = std::exchange(recorded_, fresh_recording());
+    const std::lock_guard<std::mutex> held(handed_lock_);
+    taken = std::move(handed_);
   }
+  if (!taken) return;
   taken->replay(picture_);
   changed_ = true;
 }
 
 void live_pane::save_bmp(const picture_file& file) const {
+  hand_over();
   const std::lock_guard<std::mutex> held(paint_lock_);
   bring_up_to_date();
   picture_.save_bmp(file);
 }
 
 void live_pane::save_png(const picture_file& file) const {
+  hand_over();
   const std::lock_guard<std::mutex> held(paint_lock_);
   bring_up_to_date();
   picture_.save_png(file);

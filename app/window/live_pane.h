@@ -1,7 +1,8 @@
 // A pane that a run draws into on its own thread while the window shows it. The run's calls
 // are recorded (plot/recorded_canvas.h), which is cheap and forgets whatever a later clear
-// paints over; the window paints what was recorded onto the pane's picture at the screen's
-// pace (bring_up_to_date), and a save paints what is left first. Painting the recorded
+// paints over, and handed over to the window after every step; the window paints what was
+// handed over onto the pane's picture at the screen's pace, and a save paints what is left
+// first. Painting the recorded
 // shapes in order leaves the very pixels that drawing them at once would have, so the saved
 // bitmap is that of any other run, and what shows at the end is what is saved. A shape is
 // never shown half painted: the picture is painted and copied under the pane's lock.
@@ -35,7 +36,10 @@ class live_pane : public raster_pane {
   void save_bmp(const picture_file& file) const override;
   void save_png(const picture_file& file) const override;
 
-  // Paints what was drawn since the last time, then copies the picture into shown, an image
+  // On the run's thread: hands what was drawn since the last time over to the window.
+  void hand_over() const;
+
+  // Paints what was handed over since the last time, then copies the picture into shown, an image
   // of the pane's size and format, when it changed since the last copy; returns whether it
   // copied.
   bool copy_if_changed(QImage& shown);
@@ -49,15 +53,18 @@ class live_pane : public raster_pane {
     int brush_style = bsSolid;
     int x = 0, y = 0;  // the pen position
   };
-  // Paints the recorded shapes onto the picture; paint_lock_ is held.
+  // Paints the shapes handed over onto the picture; paint_lock_ is held.
   void bring_up_to_date() const;
   std::unique_ptr<recorded_canvas> fresh_recording() const;
 
   int width_, height_;
-  // The run's side: the settings in force, and what was drawn and not painted yet.
-  mutable std::mutex record_lock_;
+  // The run's side, touched by its thread alone: the settings in force, and what was drawn
+  // since the last hand-over.
   settings settings_;
   mutable std::unique_ptr<recorded_canvas> recorded_;
+  // What was handed over and not painted yet.
+  mutable std::mutex handed_lock_;
+  mutable std::unique_ptr<recorded_canvas> handed_;
   // The picture's side.
   mutable std::mutex paint_lock_;
   mutable qimage_canvas picture_;

@@ -212,11 +212,17 @@ void TForm1::Button1Click() {
   options.threads = threads_;
   pane_refs refs{};
   for (int i = 0; i < pane_count; ++i) refs[i] = panes_[i].get();
-  worker_ =
-      std::make_unique<mission_worker>(options, mission_, refs, locale_decimal_point(), [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { end_run(); }, Qt::QueuedConnection);
-      });
+  // After each step the panes hand their drawing over to the screen; at the end the window
+  // takes the run's outcome on its own thread.
+  const auto hand_over = [this] {
+    for (const auto& pane : panes_) pane->hand_over();
+  };
+  const auto ended = [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { end_run(); }, Qt::QueuedConnection);
+  };
+  worker_ = std::make_unique<mission_worker>(options, mission_, refs, locale_decimal_point(),
+                                             hand_over, ended);
   screen_pace_.start();
   run_clock_.start();
 }

@@ -21,6 +21,7 @@ class mission_worker::status : public mission_status {
       worker_.progress_.count = count;
       worker_.progress_.time = time;
     }
+    worker_.step_done_();
     if (worker_.stop_asked_.load()) throw run_stopped(0);
   }
   char decimal_point() const override { return decimal_point_; }
@@ -31,8 +32,9 @@ class mission_worker::status : public mission_status {
 };
 
 mission_worker::mission_worker(const replay_options& options, mission& m, const pane_refs& panes,
-                               char decimal_point, std::function<void()> ended)
-    : ended_(std::move(ended)) {
+                               char decimal_point, std::function<void()> step_done,
+                               std::function<void()> ended)
+    : step_done_(std::move(step_done)), ended_(std::move(ended)) {
   thread_ = std::thread([this, options, &m, panes, decimal_point] {
     run(options, m, panes, decimal_point);
     ended_();

@@ -33,10 +33,11 @@ struct run_outcome {
 
 class mission_worker {
  public:
-  // Starts the run of options on m, drawing onto panes; ended is called on the run's thread
-  // once it is over. decimal_point is that of the status texts.
+  // Starts the run of options on m, drawing onto panes; step_done is called on the run's
+  // thread after every step, ended once the run is over. decimal_point is that of the status
+  // texts.
   mission_worker(const replay_options& options, mission& m, const pane_refs& panes,
-                 char decimal_point, std::function<void()> ended);
+                 char decimal_point, std::function<void()> step_done, std::function<void()> ended);
   // Stops the run if it goes and waits for its thread.
   ~mission_worker();
   mission_worker(const mission_worker&) = delete;
@@ -56,6 +57,7 @@ class mission_worker {
   run_progress progress_;
   std::atomic<bool> stop_asked_{false};
   run_outcome outcome_;
+  std::function<void()> step_done_;
   std::function<void()> ended_;
   std::thread thread_;
 };
