@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -233,9 +234,11 @@ void TForm1::show_progress() {
   const run_progress now = worker_->progress();
   const QString text = QString::fromStdString(now.text);
   if (!now.text.empty() && Edit1->text() != text) Edit1->setText(text);
+  // The last ten samples only give the time steps of the ones before them.
+  const int steps = std::max(now.count - 10, now.sample + 1);
   if (now.sample >= 0 && !close_asked_)
     show_status("Running the mission of " + shown(folder_) + ": sample " +
-                QString::number(now.sample + 1) + " of " + QString::number(now.count) +
+                QString::number(now.sample + 1) + " of " + QString::number(steps) +
                 ", t = " + time_text(now.time));
 }
 
