@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/bundled_example.h"
 #include "app/headless_run.h"
 #include "app/printable_text.h"
 #include "app/raster_module.h"
@@ -83,22 +84,6 @@ class progress_line : public mission_status {
   bool drawn_ = false;
   steady::time_point last_drawn_;
 };
-
-bool holds_mission_file(const fs::path& folder) {
-  return fs::exists(folder / "observer.txt") || fs::exists(folder / "data.txt");
-}
-
-// The bundled example: beside an installed binary first, then in the source tree.
-fs::path find_example(const std::string& name) {
-  std::vector<fs::path> places;
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) places.push_back(self.parent_path() / ".." / "share" / "tavorin" / "examples" / name);
-  places.push_back(fs::path(TAVORIN_SOURCE_EXAMPLES) / name);
-  for (const fs::path& p : places)
-    if (fs::exists(p / "observer.txt") && fs::exists(p / "data.txt")) return p.lexically_normal();
-  return {};
-}
 
 // The mission to run, and whether it is the bundled example.
 std::pair<fs::path, bool> mission_folder(const std::string& given) {

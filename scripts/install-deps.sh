@@ -10,6 +10,8 @@ packages=(
   libboost-dev libmpfi-dev libmpfr-dev libgmp-dev
   libcli11-dev
   imagemagick python3-pil xvfb xauth hyperfine
+  # scripts/gui-end-to-end.sh: keys and clicks on the virtual screen
+  xdotool
   # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and clang's OpenMP
   clang libclang-rt-dev libomp-dev
   # tools/tavorin-plot and tools/tavorin-sweep: the plots, and a single-node Slurm for its tests (scripts/slurm-start.sh)

@@ -1,18 +1,28 @@
 #include "app/window/main_window.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <iostream>
 #include <string>
 
+#include "app/bundled_example.h"
 #include "app/printable_text.h"
 #include "app/stop_signals.h"
+#include "mission/status_text.h"
 #include "observer/data_file.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 // Pane positions in the window, in pane order.
@@ -27,36 +37,33 @@ constexpr std::array<QPoint, pane_count> pane_positions = {{
     {376, 536},
     {8, 216},
 }};
+// The margin the panes keep from the content's right and bottom edges, as from its left.
+constexpr int content_margin = 8;
+// About the screen's refresh rate: drawing that comes faster is shown together.
+constexpr int screen_pace_ms = 16;
 
 QString shown(const std::string& text) { return QString::fromStdString(printable(text)); }
+QString shown(const fs::path& path) { return shown(path.string()); }
 
-// The status field of the window as the driver's status line. Between steps it lets the
-// window system's requests through, about twenty times a second, and stops the run once
-// the window was asked to close.
-class status_field : public mission_status {
- public:
-  status_field(QLineEdit& edit, const TForm1& form) : edit_(edit), form_(form) {}
-  void show(const std::string& text, bool repaint) override {
-    edit_.setText(QString::fromStdString(text));
-    if (repaint) edit_.repaint();
+// Large enough for every pane whole.
+QSize content_size() {
+  int width = 0, height = 0;
+  for (int i = 0; i < pane_count; ++i) {
+    width = std::max(width, pane_positions[i].x() + pane_layouts[i].width);
+    height = std::max(height, pane_positions[i].y() + pane_layouts[i].height);
   }
-  void step_done(int, int, double, const box&) override {
-    if (!since_.isValid() || since_.elapsed() >= 50) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      since_.start();
-    }
-    if (form_.close_asked()) throw run_stopped(0);
-  }
-  char decimal_point() const override {
-    const QString point = QLocale().decimalPoint();
-    return point.size() == 1 && point[0].unicode() < 128 ? point[0].toLatin1() : '.';
-  }
+  return {width + content_margin, height + content_margin};
+}
 
- private:
-  QLineEdit& edit_;
-  const TForm1& form_;
-  QElapsedTimer since_;
-};
+char locale_decimal_point() {
+  const QString point = QLocale().decimalPoint();
+  return point.size() == 1 && point[0].unicode() < 128 ? point[0].toLatin1() : '.';
+}
+
+// The time as the status field shows it in the dynamic phase, cut to hundredths.
+QString time_text(double t) {
+  return QString::fromStdString(FloatToStr(std::floor(t * 100) * 0.01, locale_decimal_point()));
+}
 
 // The background of the window: a click there, not on a pane or control, is the form's.
 class form_background : public QWidget {
@@ -72,10 +79,11 @@ class form_background : public QWidget {
  private:
   TForm1& form_;
 };
+
+constexpr const char* last_folder_key = "last_mission_folder";
 }  // namespace
 
-TForm1::TForm1(std::filesystem::path folder, int threads)
-    : folder_(std::move(folder)), threads_(threads), panes_(make_panes()) {
+TForm1::TForm1(fs::path folder, int threads, fs::path output) : threads_(threads), menu_(this) {
   setWindowTitle("Form1");
   resize(943, 546);
   move(243, 135);
@@ -84,8 +92,10 @@ TForm1::TForm1(std::filesystem::path folder, int threads)
   setFont(font);
 
   auto* content = new form_background(*this);
-  content->setFixedSize(1129, 601);
+  content_ = content;
+  content->setFixedSize(content_size());
   for (int i = 0; i < pane_count; ++i) {
+    panes_[i] = std::make_unique<live_pane>(pane_layouts[i].width, pane_layouts[i].height);
     images[i] = new pane_widget(*panes_[i], content);
     images[i]->move(pane_positions[i]);
   }
@@ -94,75 +104,218 @@ TForm1::TForm1(std::filesystem::path folder, int threads)
   Button1 = new QPushButton("Start", content);
   Button1->setGeometry(696, 40, 57, 25);
   QWidget::setTabOrder(Button1, Edit1);
+  Button1->setFocus();
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
   auto* scroll = new QScrollArea(this);
   scroll->setWidget(content);
   scroll->setFrameShape(QFrame::NoFrame);
+  auto* bar = new QStatusBar(this);
+  status_bar_ = bar;
+  status_ = new QLabel(bar);
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  bar->addWidget(status_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll);
+  layout->setSpacing(0);
+  layout->setMenuBar(menu_.bar);
+  layout->addWidget(scroll, 1);
+  layout->addWidget(bar);
 
-  // Read both files once at start-up, so that a broken mission shows before Start.
+  connect(menu_.open_folder, &QAction::triggered, this, [this] { choose_folder(); });
+  connect(menu_.open_example, &QAction::triggered, this, [this] { open_bundled_example(); });
+  connect(menu_.open_output, &QAction::triggered, this, [this] { show_output_folder(); });
+  connect(menu_.quit, &QAction::triggered, this, [this] { close(); });
+  connect(&screen_pace_, &QTimer::timeout, this, [this] { show_progress(); });
+  screen_pace_.setInterval(screen_pace_ms);
+
+  // Read both files at start-up, so that a broken mission shows before Start.
+  folder_ = std::move(folder);
+  output_ = output.empty() ? folder_ : std::move(output);
+  if (load(folder_, mission_))
+    show_status("Mission " + shown(folder_) + ": press Start. The log and the pictures go to " +
+                shown(output_) + ".");
+}
+
+TForm1::~TForm1() {
+  // The run draws on the panes and the mission: it ends before they go.
+  worker_.reset();
+}
+
+QSize TForm1::sizeHint() const {
+  return content_->size() +
+         QSize(0, menu_.bar->sizeHint().height() + status_bar_->sizeHint().height());
+}
+
+bool TForm1::load(const fs::path& folder, mission& into) {
   try {
-    mission_.obs = observer(folder_ / "observer.txt");
-    mission_.vehicle = auv(folder_ / "data.txt");
+    check_mission_folder(folder);
+    into.obs = observer(folder / "observer.txt");
+    into.vehicle = auv(folder / "data.txt");
+    return true;
   } catch (const std::exception& e) {
-    std::cerr << "tavorin-gui: " << printable(e.what()) << "\n";
-    Edit1->setText(shown(e.what()));
+    show_error(e.what());
+    return false;
   }
+}
+
+bool TForm1::open_mission(const fs::path& folder, const fs::path& output) {
+  if (running()) return false;
+  mission fresh;
+  if (!load(folder, fresh)) return false;
+  mission_.obs = std::move(fresh.obs);
+  mission_.vehicle = std::move(fresh.vehicle);
+  folder_ = folder;
+  output_ = output.empty() ? folder : output;
+  Edit1->setText("Edit1");
+  Edit1->setToolTip({});
+  Button1->show();
+  show_status("Mission " + shown(folder_) + ": press Start. The log and the pictures go to " +
+              shown(output_) + ".");
+  return true;
+}
+
+bool TForm1::open_bundled_example() {
+  const fs::path example = find_example("pool");
+  if (example.empty()) {
+    show_error("the bundled example mission was not found");
+    return false;
+  }
+  return open_mission(example, fs::current_path());
+}
+
+void TForm1::choose_folder() {
+  if (running()) return;
+  QSettings settings;
+  const QString start = settings.value(last_folder_key, shown(folder_)).toString();
+  const QString chosen = QFileDialog::getExistingDirectory(this, "Open mission folder", start);
+  if (chosen.isEmpty()) return;
+  settings.setValue(last_folder_key, chosen);
+  open_mission(chosen.toStdString());
+}
+
+void TForm1::show_output_folder() {
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(shown(output_))))
+    show_status("The output folder " + shown(output_) + " could not be opened here.");
 }
 
 void TForm1::Button1Click() {
-  if (running_) return;
+  if (running()) return;
   Button1->hide();
   Edit1->setText("Begin the mission");
-  status_field status(*Edit1, *this);
-  running_ = true;
-  int signal = 0;
-  bool stopped = false;
-  std::string error;
-  try {
-    replay_options options;
-    options.input_folder = folder_;
-    options.output_folder = folder_;
-    options.threads = threads_;
-    replay(options, mission_, refs_of(panes_), status);
-  } catch (const run_stopped& e) {
-    signal = e.signal();
-    stopped = true;
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  // Not running any more before the error shows: a signal while it shows ends the program.
-  running_ = false;
+  Edit1->setToolTip({});
+  show_status("Running the mission of " + shown(folder_) + "...");
+  for (QAction* a : {menu_.open_folder, menu_.open_example}) a->setEnabled(false);
+  replay_options options;
+  options.input_folder = folder_;
+  options.output_folder = output_;
+  options.threads = threads_;
+  pane_refs refs{};
+  for (int i = 0; i < pane_count; ++i) refs[i] = panes_[i].get();
+  // After each step the panes hand their drawing over to the screen; at the end the window
+  // takes the run's outcome on its own thread.
+  const auto hand_over = [this] {
+    for (const auto& pane : panes_) pane->hand_over();
+  };
+  const auto ended = [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { end_run(); }, Qt::QueuedConnection);
+  };
+  worker_ = std::make_unique<mission_worker>(options, mission_, refs, locale_decimal_point(),
+                                             hand_over, ended);
+  screen_pace_.start();
+  run_clock_.start();
+}
+
+void TForm1::show_progress() {
+  for (pane_widget* image : images) image->sync();
+  if (!worker_) return;
+  const run_progress now = worker_->progress();
+  const QString text = QString::fromStdString(now.text);
+  if (!now.text.empty() && Edit1->text() != text) Edit1->setText(text);
+  // The last ten samples only give the time steps of the ones before them.
+  const int steps = std::max(now.count - 10, now.sample + 1);
+  if (now.sample >= 0 && !close_asked_)
+    show_status("Running the mission of " + shown(folder_) + ": sample " +
+                QString::number(now.sample + 1) + " of " + QString::number(steps) +
+                ", t = " + time_text(now.time));
+}
+
+void TForm1::end_run() {
+  if (!worker_) return;
+  const run_outcome outcome = worker_->finish();
+  worker_.reset();
+  screen_pace_.stop();
+  // The panes as the run left them: what their bitmaps hold.
+  for (pane_widget* image : images) image->sync();
+  if (!outcome.last.text.empty()) Edit1->setText(QString::fromStdString(outcome.last.text));
+  for (QAction* a : {menu_.open_folder, menu_.open_example}) a->setEnabled(true);
   // A signal that came after the run's last look at it ends the program all the same.
-  if (signal == 0) signal = stop_signal();
+  const int signal = outcome.signal != 0 ? outcome.signal : stop_signal();
   if (signal != 0) {
     const run_stopped why(signal);
-    std::cerr << "tavorin-gui: " << why.what() << (stopped ? "; the folder was left as it was" : "")
-              << "\n";
+    ended_by_signal_ = true;
+    std::cerr << "tavorin-gui: " << why.what()
+              << (outcome.stopped ? "; the folder was left as it was" : "") << "\n";
     QCoreApplication::exit(why.exit_code());
   } else if (close_asked_) {
     close();
-  } else if (!error.empty()) {
-    show_error(error);
+  } else if (!outcome.error.empty()) {
+    show_error(outcome.error);
+  } else {
+    show_end(outcome);
   }
+  if (run_ended) run_ended(outcome);
+}
+
+void TForm1::show_end(const run_outcome& outcome) {
+  const run_summary& s = outcome.summary;
+  const QString where = "info.txt and the nine pictures were written to " + shown(output_) +
+                        QString::asprintf(" (%.2f s).", run_clock_.elapsed() / 1000.0);
+  if (s.lost)
+    show_status("No solution at sample " + QString::number(outcome.last.sample) +
+                " (t = " + time_text(outcome.last.time) +
+                "): the estimate grew wider than 5 and the run ended there. " + where);
+  else
+    show_status("Mission done: " + QString::number(s.samples) + " samples, " +
+                QString::number(s.static_steps) + " static and " +
+                QString::number(s.dynamic_steps) + " dynamic steps. " + where);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (running_) {
+  if (running()) {
     close_asked_ = true;
+    worker_->stop();
+    show_status("Stopping the run; the output folder is left as it was...");
     event->ignore();
   } else {
     event->accept();
   }
 }
 
-void TForm1::FormClick() { Button1->show(); }
+void TForm1::FormClick() {
+  if (running()) return;
+  Button1->show();
+  // So that Enter or the space bar starts the next run.
+  Button1->setFocus();
+}
+
+void TForm1::show_status(const QString& text) {
+  status_->setText(text);
+  status_->setToolTip(text);
+}
 
 void TForm1::show_error(const std::string& what) {
   std::cerr << "tavorin-gui: " << printable(what) << "\n";
-  Edit1->setText(shown(what));
-  QMessageBox::warning(this, QApplication::applicationDisplayName(), shown(what));
+  const QString text = shown(what);
+  Edit1->setText(text);
+  Edit1->setToolTip(text);
+  show_status(text);
+  // Not modal to the program: the window goes on taking requests and signals while it shows.
+  auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+                              QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  QTimer::singleShot(0, box, [box] { box->show(); });
 }

@@ -1,36 +1,67 @@
-// The main window: nine panes, the "Start" button and the status field. Start replays the
-// mission of the working folder on the panes and saves them as bitmaps there; a click on
-// the window background brings the button back for another run. The window lays out
-// controls and forwards to the mission; it computes nothing. While a run goes, the window
-// keeps taking the window system's requests (not clicks or keys): closing it stops the run,
-// which leaves the folder as it was, and then closes it; so does a stop signal
-// (app/stop_signals.h), which then ends the program with 128 + the signal.
+// The main window: nine panes, the "Start" button and the status field, a mission menu and
+// a status bar. Start replays the mission on a thread of its own (app/window/mission_worker.h)
+// while the window stays responsive: the panes are brought up to date at the screen's pace,
+// and at the end each pane shows what its bitmap holds. A click on the window background
+// brings the button back for another run. The status field keeps the driver's texts; the
+// status bar says in full what goes on, how the run ended and where its files went, and an
+// error also comes in a dialog. Closing the window stops a run, which leaves the output
+// folder as it was, and then closes it; so does a stop signal (app/stop_signals.h), which
+// then ends the program with 128 + the signal. The window lays out controls and forwards to
+// the mission; it computes nothing.
 #pragma once
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
-#include "app/qimage_panes.h"
+#include "app/window/live_pane.h"
+#include "app/window/mission_worker.h"
 #include "app/window/pane_widget.h"
+#include "app/window/window_menu.h"
 #include "mission/mission.h"
 
 class TForm1 : public QWidget {
  public:
-  // threads: for the estimator's pavings, 0 for the cores available.
-  explicit TForm1(std::filesystem::path folder, int threads = 0);
+  // The mission of folder, read and checked at once; its log and pictures go to output, or
+  // beside the mission when output is empty. threads: for the estimator's pavings, 0 for
+  // the cores available.
+  explicit TForm1(std::filesystem::path folder, int threads = 0, std::filesystem::path output = {});
+  ~TForm1() override;
 
-  // The start sequence: set up the frames, run the mission, save the nine panes.
+  // The start sequence: set up the frames and start the run, which saves the nine panes.
   void Button1Click();
-  // Shows the Start button again.
+  // Shows the Start button again, once no run goes.
   void FormClick();
   // Whether a run is going.
-  bool running() const { return running_; }
+  bool running() const { return worker_ != nullptr; }
   // Whether the window was asked to close while a run went.
   bool close_asked() const { return close_asked_; }
+  // Whether a stop signal ended a run, which then ended the program.
+  bool ended_by_signal() const { return ended_by_signal_; }
+
+  // Takes the mission of folder, read and checked at once, with its results going to output
+  // (beside it when empty). A bad mission is shown in the status bar and a dialog and the
+  // window keeps the one it had; returns whether it took the new one.
+  bool open_mission(const std::filesystem::path& folder, const std::filesystem::path& output = {});
+  // The bundled example, whose results go to the working directory.
+  bool open_bundled_example();
+  const std::filesystem::path& mission_folder() const { return folder_; }
+  const std::filesystem::path& output_folder() const { return output_; }
+  // The text of the status bar.
+  QString status_text() const { return status_->text(); }
+  // The whole form: the panes, the menu and the status bar.
+  QSize sizeHint() const override;
+  // Called once a run has ended and the window shows its end.
+  std::function<void(const run_outcome&)> run_ended;
 
   QPushButton* Button1 = nullptr;
   QLineEdit* Edit1 = nullptr;
@@ -39,12 +70,27 @@ class TForm1 : public QWidget {
 
  private:
   void closeEvent(QCloseEvent* event) override;
+  bool load(const std::filesystem::path& folder, mission& into);
+  void choose_folder();
+  void show_output_folder();
+  void show_progress();
+  void end_run();
+  void show_end(const run_outcome& outcome);
+  void show_status(const QString& text);
   void show_error(const std::string& what);
 
   std::filesystem::path folder_;
+  std::filesystem::path output_;
   int threads_;
-  pane_set panes_;
+  std::array<std::unique_ptr<live_pane>, pane_count> panes_;
   mission mission_;
-  bool running_ = false;
+  window_menu menu_;
+  QWidget* content_ = nullptr;
+  QStatusBar* status_bar_ = nullptr;
+  QLabel* status_ = nullptr;
+  QTimer screen_pace_;
+  QElapsedTimer run_clock_;
+  std::unique_ptr<mission_worker> worker_;
   bool close_asked_ = false;
+  bool ended_by_signal_ = false;
 };

@@ -1,12 +1,14 @@
 // The window as a user drives it: Start runs the mission of its folder and saves the
-// panes there, the same files as a run without the window, the button stays hidden until a
-// click on the window background, and a click on a pane does not bring it back. Closing the
-// window or a signal stops a run, which leaves the folder as it was.
+// panes there, the same files as a run without the window, each pane then showing what its
+// bitmap holds; the button stays hidden until a click on the window background, and a click
+// on a pane does not bring it back. Closing the window or a signal stops a run, which leaves
+// the folder as it was. The status bar says how a run ended and where its files went.
 #include "app/window/main_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -38,6 +40,20 @@ class MainWindow : public ::testing::Test {
   temp_folder folder;
 };
 
+bool run_ends(const TForm1& form) {
+  return QTest::qWaitFor([&form] { return !form.running(); }, 120000);
+}
+
+// Each pane on screen holds the pixels of the bitmap saved from it.
+void expect_panes_show_their_bitmaps(const TForm1& form, const fs::path& folder) {
+  for (int i = 0; i < pane_count; ++i) {
+    const QImage saved(QString::fromStdString((folder / pane_layouts[i].file).string()));
+    EXPECT_EQ(form.images[i]->shown().convertToFormat(QImage::Format_RGB32),
+              saved.convertToFormat(QImage::Format_RGB32))
+        << pane_layouts[i].file;
+  }
+}
+
 TEST_F(MainWindow, StartRunsTheMissionAndSavesTheNinePanes) {
   TForm1 form(folder.path());
   form.show();
@@ -45,9 +61,15 @@ TEST_F(MainWindow, StartRunsTheMissionAndSavesTheNinePanes) {
   EXPECT_FALSE(form.Button1->isHidden());
 
   QTest::mouseClick(form.Button1, Qt::LeftButton);
+  EXPECT_TRUE(form.running());
+  ASSERT_TRUE(run_ends(form));
 
   EXPECT_TRUE(form.Button1->isHidden());
   EXPECT_EQ(read_file(folder / "info.txt"), read_file(reference / "info.txt"));
+  expect_panes_show_their_bitmaps(form, folder.path());
+  EXPECT_TRUE(form.status_text().contains("info.txt and the nine pictures were written to " +
+                                          QString::fromStdString(folder.path().string())))
+      << form.status_text().toStdString();
   for (const pane_layout& pane : pane_layouts) {
     const QImage saved(QString::fromStdString((folder / pane.file).string()));
     EXPECT_EQ(saved.width(), pane.width) << pane.file;
@@ -58,18 +80,31 @@ TEST_F(MainWindow, StartRunsTheMissionAndSavesTheNinePanes) {
 }
 
 // The panes the window shows are the ones it saves: a run from the window leaves the very
-// log and bitmaps that are kept for the mission.
+// log and bitmaps that are kept for the mission, and shows them on its panes. A lost run
+// says so, with its step.
 TEST(MainWindowOutputs, AreTheKeptOnesOfTheMission) {
-  const auto pillars =
-      std::find_if(std::begin(golden_missions), std::end(golden_missions),
-                   [](const golden_mission& m) { return std::string(m.name) == "pillars"; });
-  ASSERT_NE(pillars, std::end(golden_missions));
-  temp_folder folder;
-  copy_mission(golden_input(*pillars), folder.path());
-  TForm1 form(folder.path());
-  form.show();
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
-  EXPECT_TRUE(matches_golden(folder.path(), *pillars));
+  const struct {
+    const char* name;
+    const char* status;
+  } cases[] = {
+      {"pillars", "Mission done: "},
+      {"lshape-no-outliers", "No solution at sample 35 (t = "},
+  };
+  for (const auto& c : cases) {
+    const auto kept =
+        std::find_if(std::begin(golden_missions), std::end(golden_missions),
+                     [&c](const golden_mission& m) { return std::string(m.name) == c.name; });
+    ASSERT_NE(kept, std::end(golden_missions));
+    temp_folder folder;
+    copy_mission(golden_input(*kept), folder.path());
+    TForm1 form(folder.path());
+    form.show();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    ASSERT_TRUE(run_ends(form));
+    EXPECT_TRUE(matches_golden(folder.path(), *kept)) << c.name;
+    expect_panes_show_their_bitmaps(form, folder.path());
+    EXPECT_TRUE(form.status_text().startsWith(c.status)) << form.status_text().toStdString();
+  }
 }
 
 TEST_F(MainWindow, OnlyAClickOnTheBackgroundBringsStartBack) {
@@ -77,6 +112,7 @@ TEST_F(MainWindow, OnlyAClickOnTheBackgroundBringsStartBack) {
   form.show();
   form.Button1Click();
   ASSERT_TRUE(form.Button1->isHidden());
+  ASSERT_TRUE(run_ends(form));
 
   QTest::mouseClick(form.images[0], Qt::LeftButton);
   EXPECT_TRUE(form.Button1->isHidden());
@@ -100,12 +136,18 @@ void expect_earlier_run(const fs::path& folder) {
 }
 
 TEST_F(MainWindow, ClosingItStopsTheRunWhichLeavesTheFolderAsItWas) {
+  copy_slow_mission(folder.path());
   write_earlier_run(folder.path());
-  TForm1 form(folder.path());
+  TForm1 form(folder.path(), 1);
   form.show();
-  // The window is asked to close as soon as the run lets the window system's requests in.
-  QTimer::singleShot(0, &form, [&form] { form.close(); });
   form.Button1Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return holds_run_folder(folder.path()); }));
+  // A background click while the run goes does not bring Start back.
+  QTest::mouseClick(form.images[0]->parentWidget(), Qt::LeftButton, {}, QPoint(1000, 300));
+  EXPECT_TRUE(form.Button1->isHidden());
+  form.close();
+  EXPECT_TRUE(form.isVisible()) << "closes once the run has stopped";
+  ASSERT_TRUE(run_ends(form));
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(form.running());
   expect_earlier_run(folder.path());
@@ -159,11 +201,35 @@ TEST_F(MainWindow, RunsInAFolderWhoseNameIsNoUtf8AndEndsOnASignalWhenIdle) {
   EXPECT_EQ(names_in(odd).size(), pane_layouts.size() + 3);
 }
 
-TEST_F(MainWindow, ABrokenMissionIsShownInTheStatusField) {
+// At start-up, and when another folder is opened: the whole message in the status bar and
+// in a dialog; a bad folder opened leaves the window with the mission it had.
+TEST_F(MainWindow, ABrokenMissionIsShownInTheStatusFieldTheStatusBarAndADialog) {
+  const auto dialog_text = [](const TForm1& form) {
+    QString text;
+    QTest::qWaitFor([&] {
+      const auto boxes = form.findChildren<QMessageBox*>();
+      if (!boxes.isEmpty()) text = boxes.back()->text();
+      return !boxes.isEmpty();
+    });
+    for (QMessageBox* box : form.findChildren<QMessageBox*>()) delete box;
+    return text.toStdString();
+  };
   write_file(folder / "observer.txt", "0\n");
   TForm1 form(folder.path());
+  const std::string status = form.status_text().toStdString();
+  EXPECT_EQ(status.rfind((folder / "observer.txt").string() + ":1", 0), 0) << status;
   EXPECT_NE(form.Edit1->text().toStdString().find("observer.txt:1"), std::string::npos)
       << form.Edit1->text().toStdString();
+  EXPECT_EQ(dialog_text(form), status);
+
+  temp_folder good;
+  copy_mission(reference, good.path());
+  EXPECT_TRUE(form.open_mission(good.path()));
+  EXPECT_EQ(form.mission_folder(), good.path());
+  EXPECT_FALSE(form.open_mission(good / "missing"));
+  EXPECT_EQ(form.mission_folder(), good.path());
+  EXPECT_NE(dialog_text(form).find("missing: the mission folder cannot be read"),
+            std::string::npos);
 }
 }  // namespace
 

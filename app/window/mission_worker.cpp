@@ -1,0 +1,74 @@
+#include "app/window/mission_worker.h"
+
+#include <exception>
+
+#include "app/stop_signals.h"
+
+// The driver's status, kept for the window; a stop asked for ends the run after the step.
+class mission_worker::status : public mission_status {
+ public:
+  status(mission_worker& worker, char decimal_point)
+      : worker_(worker), decimal_point_(decimal_point) {}
+
+  void show(const std::string& text, bool) override {
+    const std::lock_guard<std::mutex> held(worker_.lock_);
+    worker_.progress_.text = text;
+  }
+  void step_done(int sample, int count, double time, const box&) override {
+    {
+      const std::lock_guard<std::mutex> held(worker_.lock_);
+      worker_.progress_.sample = sample;
+      worker_.progress_.count = count;
+      worker_.progress_.time = time;
+    }
+    worker_.step_done_();
+    if (worker_.stop_asked_.load()) throw run_stopped(0);
+  }
+  char decimal_point() const override { return decimal_point_; }
+
+ private:
+  mission_worker& worker_;
+  char decimal_point_;
+};
+
+mission_worker::mission_worker(const replay_options& options, mission& m, const pane_refs& panes,
+                               char decimal_point, std::function<void()> step_done,
+                               std::function<void()> ended)
+    : step_done_(std::move(step_done)), ended_(std::move(ended)) {
+  thread_ = std::thread([this, options, &m, panes, decimal_point] {
+    run(options, m, panes, decimal_point);
+    ended_();
+  });
+}
+
+mission_worker::~mission_worker() {
+  stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void mission_worker::run(const replay_options& options, mission& m, const pane_refs& panes,
+                         char decimal_point) {
+  status shown(*this, decimal_point);
+  try {
+    outcome_.summary = replay(options, m, panes, shown);
+    outcome_.completed = true;
+  } catch (const run_stopped& e) {
+    outcome_.signal = e.signal();
+    outcome_.stopped = true;
+  } catch (const std::exception& e) {
+    outcome_.error = e.what();
+  } catch (...) {
+    outcome_.error = "internal error";
+  }
+  outcome_.last = progress();
+}
+
+run_progress mission_worker::progress() const {
+  const std::lock_guard<std::mutex> held(lock_);
+  return progress_;
+}
+
+run_outcome mission_worker::finish() {
+  if (thread_.joinable()) thread_.join();
+  return outcome_;
+}

@@ -1,0 +1,15 @@
+#include "app/window/window_menu.h"
+
+#include <QKeySequence>
+#include <QMenu>
+
+window_menu::window_menu(QWidget* parent) : bar(new QMenuBar(parent)) {
+  QMenu* mission = bar->addMenu("&Mission");
+  open_folder = mission->addAction("&Open mission folder...");
+  open_folder->setShortcut(QKeySequence::Open);
+  open_example = mission->addAction("Open the bundled &example");
+  open_output = mission->addAction("Show the o&utput folder");
+  mission->addSeparator();
+  quit = mission->addAction("&Quit");
+  quit->setShortcut(QKeySequence::Quit);
+}

@@ -1,0 +1,128 @@
+// A run from the window goes on a thread of its own: while a long mission runs, the event
+// loop keeps turning and the panes come to the screen as they are drawn, and the run leaves
+// the very files a run without the window writes. The program's command line follows that
+// of tavorin.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "../child_process.h"
+#include "../mission_copy.h"
+#include "app/qimage_panes.h"
+#include "app/window/main_window.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class quiet_status : public mission_status {
+ public:
+  void show(const std::string&, bool) override {}
+};
+
+bool all_white(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != 0xFFFFFFFFu) return false;
+  return true;
+}
+
+TEST(LiveRun, KeepsTheEventLoopTurningAndWritesWhatTheHeadlessRunWrites) {
+  temp_folder folder, headless;
+  copy_slow_mission(folder.path());
+  TForm1 form(folder.path(), 1);
+  form.show();
+
+  QElapsedTimer since;
+  qint64 longest_gap = 0;
+  int ticks = 0;
+  bool drawn_during_run = false;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    if (since.isValid()) longest_gap = std::max(longest_gap, since.elapsed());
+    since.start();
+    ++ticks;
+    if (form.running() && !all_white(form.images[pane_d]->shown())) drawn_during_run = true;
+  });
+  beat.start(10);
+  form.Button1Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.running(); }, 120000));
+  beat.stop();
+
+  EXPECT_GT(ticks, 20) << "the run should take a while";
+  EXPECT_LT(longest_gap, 100) << "the event loop stood still";
+  EXPECT_TRUE(drawn_during_run) << "the panes came to the screen only at the end";
+
+  replay_options options;
+  options.input_folder = folder.path();
+  options.output_folder = headless.path();
+  options.threads = 1;
+  quiet_status quiet;
+  qimage_source qt_panes;
+  run_headless(options, quiet, qt_panes);
+  for (const char* name : {"info.txt", "Rsivia.bmp", "Rchenille.bmp", "Rdiagramme.bmp", "Rd.bmp",
+                           "Rx.bmp", "Ry.bmp", "Rtheta.bmp", "Rv.bmp", "Rxy.bmp"})
+    EXPECT_EQ(read_file(folder / name), read_file(headless / name)) << name;
+}
+
+struct gui_result {
+  int code;
+  std::string out, err;
+};
+
+gui_result run_gui(const fs::path& cwd, const std::vector<std::string>& args) {
+  temp_folder io;
+  std::vector<std::string> argv{TAVORIN_GUI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  child_process child(cwd, argv, io / "out", io / "err");
+  const int code = child.wait();
+  std::string err;
+  // Qt's own notices left out.
+  for (const std::string& line : lines_of(read_file(io / "err")))
+    if (line.rfind("QStandardPaths:", 0) != 0) err += line + "\n";
+  return {code, read_file(io / "out"), err};
+}
+
+TEST(GuiCommandLine, FollowsTheConventionsOfTheCommandLine) {
+  temp_folder cwd;
+  const gui_result help = run_gui(cwd.path(), {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--quit-when-done"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: tavorin-gui", 0), 0) << help.out;
+
+  const gui_result version = run_gui(cwd.path(), {"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, std::string("tavorin-gui ") + TAVORIN_VERSION + "\n");
+
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } mistakes[] = {
+      {{"--bogus"}, "tavorin-gui: Unknown option 'bogus'."},
+      {{"--threads", "x"}, "tavorin-gui: --threads expects a whole number"},
+      {{"a", "b"}, "tavorin-gui: one mission folder at most"},
+  };
+  for (const auto& m : mistakes) {
+    const gui_result r = run_gui(cwd.path(), m.args);
+    EXPECT_EQ(r.code, 2) << m.message;
+    EXPECT_EQ(r.err.rfind(m.message, 0), 0) << r.err;
+  }
+}
+
+// With no mission in the working directory the window opens the bundled example and writes
+// its results there, as the command line does.
+TEST(GuiCommandLine, OpensTheBundledExampleWhenTheWorkingDirectoryHoldsNoMission) {
+  temp_folder cwd;
+  const gui_result r = run_gui(cwd.path(), {"--run", "--quit-when-done"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("opening the bundled example mission"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(cwd / "info.txt"),
+            read_file(fs::path(TAVORIN_SOURCE_DIR) / "tests/data/golden/pool/info.txt"));
+}
+}  // namespace
