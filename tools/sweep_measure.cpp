@@ -33,6 +33,7 @@ std::string widths(const evaluation& e, double width_summary::*which) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Prints the figures of one replay for a sweep's results table, as JSON."};
+  app.set_version_flag("--version", std::string("tavorin-sweep-measure ") + TAVORIN_VERSION);
   std::string log_file, observer_path, truth_path;
   bool names = false;
   app.add_option("LOG", log_file, "the run's info.txt");

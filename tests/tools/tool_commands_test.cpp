@@ -53,6 +53,12 @@ TEST(ToolCommands, HelpVersionAndUsageErrorsExitAsTavorinDoes) {
       {TAVORIN_PLOT, "", 2, "COMMAND"},
       {TAVORIN_PLOT, "run", 2, "FOLDER"},
       {TAVORIN_PLOT, plot_empty_folder.c_str(), 2, "observer.txt"},
+      {TAVORIN_PLOT, "sweep --help", 0, "--x"},
+      {TAVORIN_PLOT, "sweep", 2, "RESULTS"},
+      {TAVORIN_SWEEP, "--help", 0, "--jobs"},
+      {TAVORIN_SWEEP, "--version", 0, "tavorin-sweep " TAVORIN_VERSION},
+      {TAVORIN_SWEEP, "", 2, "SWEEP_FILE"},
+      {TAVORIN_SWEEP, "--bogus x.toml", 2, "--bogus"},
   };
   for (const command_case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.arguments);
