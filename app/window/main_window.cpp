@@ -15,6 +15,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "app/bundled_example.h"
 #include "app/printable_text.h"
@@ -43,7 +44,13 @@ constexpr int content_margin = 8;
 constexpr int screen_pace_ms = 16;
 
 QString shown(const std::string& text) { return QString::fromStdString(printable(text)); }
-QString shown(const fs::path& path) { return shown(path.string()); }
+// Folders as a full name, so that "." says where the files went.
+QString shown(const fs::path& path) {
+  std::error_code failed;
+  fs::path full = fs::absolute(path, failed).lexically_normal();
+  if (!full.has_filename() && full.has_relative_path()) full = full.parent_path();
+  return shown((failed ? path : full).string());
+}
 
 // Large enough for every pane whole.
 QSize content_size() {
