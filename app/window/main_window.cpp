@@ -16,6 +16,7 @@
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/bundled_example.h"
 #include "app/printable_text.h"
@@ -50,6 +51,16 @@ QString shown(const fs::path& path) {
   fs::path full = fs::absolute(path, failed).lexically_normal();
   if (!full.has_filename() && full.has_relative_path()) full = full.parent_path();
   return shown((failed ? path : full).string());
+}
+
+// The lines of data.txt that the reading repaired, for the end of a run's text: how many,
+// and the first of them in full.
+QString warnings_text(const std::vector<input_warning>& warnings) {
+  if (warnings.empty()) return {};
+  const QString count = warnings.size() == 1 ? QString("1 warning on data.txt: ")
+                                             : QString::number(warnings.size()) +
+                                                   " warnings on data.txt, the first: ";
+  return " " + count + shown(warnings.front().text()) + ".";
 }
 
 // Large enough for every pane whole.
@@ -287,7 +298,8 @@ void TForm1::show_end(const run_outcome& outcome) {
   else
     show_status("Mission done: " + QString::number(s.samples) + " samples, " +
                 QString::number(s.static_steps) + " static and " +
-                QString::number(s.dynamic_steps) + " dynamic steps. " + where);
+                QString::number(s.dynamic_steps) + " dynamic steps. " + where +
+                warnings_text(s.warnings));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -203,6 +203,22 @@ TEST_F(MainWindow, RunsInAFolderWhoseNameIsNoUtf8AndEndsOnASignalWhenIdle) {
 
 // At start-up, and when another folder is opened: the whole message in the status bar and
 // in a dialog; a bad folder opened leaves the window with the mission it had.
+TEST_F(MainWindow, TheEndOfARunCountsTheLinesOfDataTxtThatWereRepaired) {
+  std::string data = read_file(folder / "data.txt");
+  std::size_t fourth = 0;  // where the line after the first sample starts
+  for (int line = 0; line < 3; ++line) fourth = data.find('\n', fourth) + 1;
+  data.insert(fourth, "0.1 deep\n0.2 deeper\n");
+  write_file(folder / "data.txt", data);
+  TForm1 form(folder.path());
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  ASSERT_TRUE(run_ends(form));
+  const std::string status = form.status_text().toStdString();
+  EXPECT_NE(
+      status.find("warnings on data.txt, the first: " + (folder / "data.txt").string() + ":4: "),
+      std::string::npos)
+      << status;
+}
+
 TEST_F(MainWindow, ABrokenMissionIsShownInTheStatusFieldTheStatusBarAndADialog) {
   const auto dialog_text = [](const TForm1& form) {
     QString text;
