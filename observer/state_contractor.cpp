@@ -2,32 +2,60 @@
 
 #include "interval/contractors.h"
 #include "interval/functions.h"
+#include "observer/estimator.h"
 #include "observer/map_contractors.h"
 #include "observer/observer.h"
 #include "sets/relaxed_intersection.h"
 
-void observer::predict_forward(const interval& x, const interval& y, const interval& theta,
-                               double turn_rate, double speed, double dt, interval& x2,
-                               interval& y2, interval& theta2) {
-  const double s = dt * speed;
+TAVORIN_ROUNDING_BEGIN
+namespace {
+// With outward rounding the products of dt with the speed and the turn rate are enclosures.
+interval product(double a, double b) {
+  if constexpr (outward) return interval(a) * interval(b);
+  return interval(a * b);
+}
+}  // namespace
+TAVORIN_ROUNDING_END
+
+template <>
+void estimator<rounding_mode>::predict_forward(const interval& x, const interval& y,
+                                               const interval& theta, double turn_rate,
+                                               double speed, double dt, interval& x2,
+                                               interval& y2, interval& theta2) {
   interval sine, cosine;
   SinCos(theta, sine, cosine);
-  x2 = x + s * cosine;
-  y2 = y + s * sine;
-  theta2 = theta + interval(dt * turn_rate);
+  if constexpr (outward) {
+    const interval s = product(dt, speed);
+    x2 = x + s * cosine;
+    y2 = y + s * sine;
+  } else {
+    const double s = dt * speed;
+    x2 = x + s * cosine;
+    y2 = y + s * sine;
+  }
+  theta2 = theta + product(dt, turn_rate);
 }
 
-void observer::predict_backward(const interval& x2, const interval& y2, const interval& theta2,
-                                double turn_rate, double speed, double dt, interval& x, interval& y,
-                                interval& theta) {
-  theta = theta2 - interval(dt * turn_rate);
-  const double s = dt * speed;
+template <>
+void estimator<rounding_mode>::predict_backward(const interval& x2, const interval& y2,
+                                                const interval& theta2, double turn_rate,
+                                                double speed, double dt, interval& x, interval& y,
+                                                interval& theta) {
+  theta = theta2 - product(dt, turn_rate);
   interval sine, cosine;
   SinCos(theta, sine, cosine);
-  x = x2 - s * cosine;
-  y = y2 - s * sine;
+  if constexpr (outward) {
+    const interval s = product(dt, speed);
+    x = x2 - s * cosine;
+    y = y2 - s * sine;
+  } else {
+    const double s = dt * speed;
+    x = x2 - s * cosine;
+    y = y2 - s * sine;
+  }
 }
 
+TAVORIN_ROUNDING_BEGIN
 namespace {
 struct pose {
   interval x, y, theta;
@@ -49,11 +77,19 @@ struct contract_storage {
 };
 thread_local contract_storage storage;
 }  // namespace
+TAVORIN_ROUNDING_END
 
-void observer::contract(box& X) const {
+template <>
+void estimator<rounding_mode>::contract(const observer& obs, box& X) {
   if (X.is_empty()) return;
+  const observer_settings& settings = obs.settings;
+  const std::vector<double>& window_turn_rate = obs.window_turn_rate;
+  const std::vector<double>& window_speed = obs.window_speed;
+  const std::vector<double>& window_dt = obs.window_dt;
+  const std::vector<interval>& window_range = obs.window_range;
+  const std::vector<double>& window_beam = obs.window_beam;
   const int N = settings.window_size;
-  const observer_map& m = map;
+  const observer_map& m = obs.map;
   contract_storage& w = storage;
 
   const double* turn_rate = window_turn_rate.data();

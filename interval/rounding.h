@@ -1,0 +1,96 @@
+// The rounding of the estimator's arithmetic, fixed for each source when it is compiled.
+//
+// The interval core (interval/), and the parts of the observer that compute with it, are
+// compiled twice: once as they are, where every bound is the round-to-nearest result, and
+// once with TAVORIN_OUTWARD_ROUNDING defined, where every bound that an operation may have
+// rounded is stepped one double outward, so that each result encloses the exact one. The
+// processor's rounding mode is never changed. Each compilation puts its functions in an
+// inline namespace of its own, so both link into one program side by side and a caller
+// picks one when it starts a run; the types (interval, box, observer) are shared. Code
+// that is compiled once sees the round-to-nearest functions.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#ifdef TAVORIN_OUTWARD_ROUNDING
+#define TAVORIN_ROUNDING_BEGIN inline namespace outward_rounding {
+#else
+#define TAVORIN_ROUNDING_BEGIN inline namespace nearest_rounding {
+#endif
+#define TAVORIN_ROUNDING_END }
+
+// The functions of interval.h are a few comparisons and one or two roundings each, called
+// in every contractor; the smallest are inlined always, whatever the optimiser makes of the
+// program around them.
+#define TAVORIN_INLINE [[gnu::always_inline]] inline
+
+enum class rounding { nearest, outward };
+
+// The next double below v, and above. An infinity towards which the step goes, and a NaN,
+// stay as they are; a bound that overflowed to the other infinity becomes the largest finite
+// double, which still encloses the exact result.
+TAVORIN_INLINE constexpr double next_down(double v) {
+  if (v == 0) return -std::numeric_limits<double>::denorm_min();
+  if (!(v > -std::numeric_limits<double>::infinity())) return v;
+  const std::int64_t bits = std::bit_cast<std::int64_t>(v);
+  return std::bit_cast<double>(bits > 0 ? bits - 1 : bits + 1);
+}
+TAVORIN_INLINE constexpr double next_up(double v) { return -next_down(-v); }
+
+TAVORIN_ROUNDING_BEGIN
+#ifdef TAVORIN_OUTWARD_ROUNDING
+inline constexpr rounding rounding_mode = rounding::outward;
+#else
+inline constexpr rounding rounding_mode = rounding::nearest;
+#endif
+inline constexpr bool outward = rounding_mode == rounding::outward;
+
+// The bounds of a sum, product, quotient and root: the round-to-nearest result, stepped
+// outward where it may be inexact. A sum with a zero operand or a zero result is exact (a
+// nonzero exact sum never rounds to 0), so is a product or quotient with a zero operand.
+TAVORIN_INLINE double add_down(double a, double b) {
+  const double s = a + b;
+  if constexpr (outward) return a == 0 || b == 0 || s == 0 ? s : next_down(s);
+  return s;
+}
+TAVORIN_INLINE double add_up(double a, double b) {
+  const double s = a + b;
+  if constexpr (outward) return a == 0 || b == 0 || s == 0 ? s : next_up(s);
+  return s;
+}
+TAVORIN_INLINE double sub_down(double a, double b) { return add_down(a, -b); }
+TAVORIN_INLINE double sub_up(double a, double b) { return add_up(a, -b); }
+TAVORIN_INLINE double mul_down(double a, double b) {
+  const double p = a * b;
+  if constexpr (outward) return a == 0 || b == 0 ? p : next_down(p);
+  return p;
+}
+TAVORIN_INLINE double mul_up(double a, double b) {
+  const double p = a * b;
+  if constexpr (outward) return a == 0 || b == 0 ? p : next_up(p);
+  return p;
+}
+TAVORIN_INLINE double div_down(double a, double b) {
+  const double q = a / b;
+  if constexpr (outward) return a == 0 ? q : next_down(q);
+  return q;
+}
+TAVORIN_INLINE double div_up(double a, double b) {
+  const double q = a / b;
+  if constexpr (outward) return a == 0 ? q : next_up(q);
+  return q;
+}
+TAVORIN_INLINE double sqrt_down(double a) {
+  const double r = std::sqrt(a);
+  if constexpr (outward) return a == 0 || r == 0 ? r : next_down(r);
+  return r;
+}
+TAVORIN_INLINE double sqrt_up(double a) {
+  const double r = std::sqrt(a);
+  if constexpr (outward) return a == 0 ? r : next_up(r);
+  return r;
+}
+TAVORIN_ROUNDING_END
