@@ -137,7 +137,7 @@ void print_summary(const run_summary& s, double seconds) {
 int main(int argc, char** argv) {
   CLI::App app{"Replays a recorded mission and localises the vehicle along it.", "tavorin"};
   std::string mission, output, csv;
-  bool png = false, quiet = false, no_draw = false;
+  bool png = false, quiet = false, no_draw = false, guaranteed = false;
   int threads = 0;
   app.add_option("MISSION_FOLDER", mission,
                  "folder holding observer.txt and data.txt (default: the working directory; "
@@ -159,6 +159,9 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--csv", csv, "write one row per logged estimate to this file")->type_name("FILE");
   app.add_flag("-q,--quiet", quiet, "no progress bar and no summary");
+  app.add_flag("--guaranteed", guaranteed,
+               "round every bound outward, so that each box encloses what exact arithmetic would "
+               "give; the log's bounds are rounded outward too");
   app.set_version_flag("--version", std::string("tavorin ") + TAVORIN_VERSION);
   try {
     app.parse(argc, argv);
@@ -177,6 +180,7 @@ int main(int argc, char** argv) {
     options.csv = csv;
     options.draw = !no_draw;
     options.threads = threads;
+    options.guaranteed = guaranteed;
     const steady::time_point start = steady::now();
     raster_module_source qt_panes;
     const run_summary summary = run_headless(options, progress, qt_panes);

@@ -138,6 +138,7 @@ run_summary run_staged(const replay_options& options, mission& m, mission_status
   std::ostream& log = staged.create("info.txt").stream();
 
   m.threads = options.threads;
+  m.guaranteed = options.guaranteed;
   std::ostringstream no_table;
   table_writer rows(status, table ? *table : no_table, m.obs);
   stop_check checked(table ? static_cast<mission_status&>(rows) : status);
@@ -209,6 +210,7 @@ run_summary run_headless(const replay_options& options, mission_status& status,
       // The run once more with every pane recorded throughout; its log is the same.
       mission again;
       again.threads = options.threads;
+      again.guaranteed = options.guaranteed;
       panes = std::make_unique<recorded_panes>(again.frames, false, wants_qt);
       std::ostringstream log;
       silent_status silent;

@@ -22,6 +22,7 @@ struct replay_options {
   std::filesystem::path csv;                  // the table of estimates; empty for none
   bool draw = true;                           // false: no panes and no pictures, the log alone
   int threads = 0;                            // for the estimator; 0 takes the cores available
+  bool guaranteed = false;                    // outward rounding: every box a proven enclosure
 };
 
 // The table's columns, one row per logged estimate; an empty coordinate has empty fields.
