@@ -31,12 +31,12 @@ enum class rounding { nearest, outward };
 
 // The next double below v, and above. An infinity towards which the step goes, and a NaN,
 // stay as they are; a bound that overflowed to the other infinity becomes the largest finite
-// double, which still encloses the exact result.
+// double, which still encloses the exact result. Without branches on the sign: the bits of a
+// negative double count up as it falls, those of a positive one down, and 0 steps as -0.
 TAVORIN_INLINE constexpr double next_down(double v) {
-  if (v == 0) return -std::numeric_limits<double>::denorm_min();
-  if (!(v > -std::numeric_limits<double>::infinity())) return v;
-  const std::int64_t bits = std::bit_cast<std::int64_t>(v);
-  return std::bit_cast<double>(bits > 0 ? bits - 1 : bits + 1);
+  const std::int64_t bits = std::bit_cast<std::int64_t>(v == 0 ? -0.0 : v);
+  const double stepped = std::bit_cast<double>(bits - 1 - 2 * (bits >> 63));
+  return v == -std::numeric_limits<double>::infinity() ? v : stepped;
 }
 TAVORIN_INLINE constexpr double next_up(double v) { return -next_down(-v); }
 

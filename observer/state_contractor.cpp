@@ -10,18 +10,15 @@
 TAVORIN_ROUNDING_BEGIN
 namespace {
 // With outward rounding the products of dt with the speed and the turn rate are enclosures.
-interval product(double a, double b) {
-  if constexpr (outward) return interval(a) * interval(b);
+TAVORIN_INLINE interval product(double a, double b) {
+  if constexpr (outward) return interval(mul_down(a, b), mul_up(a, b));
   return interval(a * b);
 }
-}  // namespace
-TAVORIN_ROUNDING_END
 
-template <>
-void estimator<rounding_mode>::predict_forward(const interval& x, const interval& y,
-                                               const interval& theta, double turn_rate,
-                                               double speed, double dt, interval& x2,
-                                               interval& y2, interval& theta2) {
+// The motion model's steps, inlined into the contraction's loops.
+TAVORIN_INLINE void forward_step(const interval& x, const interval& y, const interval& theta,
+                                 double turn_rate, double speed, double dt, interval& x2,
+                                 interval& y2, interval& theta2) {
   interval sine, cosine;
   SinCos(theta, sine, cosine);
   if constexpr (outward) {
@@ -36,11 +33,9 @@ void estimator<rounding_mode>::predict_forward(const interval& x, const interval
   theta2 = theta + product(dt, turn_rate);
 }
 
-template <>
-void estimator<rounding_mode>::predict_backward(const interval& x2, const interval& y2,
-                                                const interval& theta2, double turn_rate,
-                                                double speed, double dt, interval& x, interval& y,
-                                                interval& theta) {
+TAVORIN_INLINE void backward_step(const interval& x2, const interval& y2, const interval& theta2,
+                                  double turn_rate, double speed, double dt, interval& x,
+                                  interval& y, interval& theta) {
   theta = theta2 - product(dt, turn_rate);
   interval sine, cosine;
   SinCos(theta, sine, cosine);
@@ -53,6 +48,24 @@ void estimator<rounding_mode>::predict_backward(const interval& x2, const interv
     x = x2 - s * cosine;
     y = y2 - s * sine;
   }
+}
+}  // namespace
+TAVORIN_ROUNDING_END
+
+template <>
+void estimator<rounding_mode>::predict_forward(const interval& x, const interval& y,
+                                               const interval& theta, double turn_rate,
+                                               double speed, double dt, interval& x2,
+                                               interval& y2, interval& theta2) {
+  forward_step(x, y, theta, turn_rate, speed, dt, x2, y2, theta2);
+}
+
+template <>
+void estimator<rounding_mode>::predict_backward(const interval& x2, const interval& y2,
+                                                const interval& theta2, double turn_rate,
+                                                double speed, double dt, interval& x, interval& y,
+                                                interval& theta) {
+  backward_step(x2, y2, theta2, turn_rate, speed, dt, x, y, theta);
 }
 
 TAVORIN_ROUNDING_BEGIN
@@ -102,7 +115,7 @@ void estimator<rounding_mode>::contract(const observer& obs, box& X) {
   B.resize(static_cast<std::size_t>(N), box(3));
   B[N - 1] = X;
   for (int k = N - 2; k >= 0; --k) {
-    predict_backward(B[k + 1][1], B[k + 1][2], B[k + 1][3], turn_rate[k], speed[k], dt[k], B[k][1],
+    backward_step(B[k + 1][1], B[k + 1][2], B[k + 1][3], turn_rate[k], speed[k], dt[k], B[k][1],
                      B[k][2], B[k][3]);
   }
 
@@ -131,7 +144,7 @@ void estimator<rounding_mode>::contract(const observer& obs, box& X) {
       w.step_start[n] = p;
       w.step_sweep[n] = i;
       interval x2, y2, theta2;
-      predict_forward(p.x, p.y, p.theta, turn_rate[n], speed[n], dt[n], x2, y2, theta2);
+      forward_step(p.x, p.y, p.theta, turn_rate[n], speed[n], dt[n], x2, y2, theta2);
       p.x = Inter(x2, B[n + 1][1]);
       p.y = Inter(y2, B[n + 1][2]);
       p.theta = Inter(theta2, B[n + 1][3]);
