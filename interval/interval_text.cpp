@@ -81,18 +81,20 @@ int compare_magnitudes(const std::string& text, double v) {
 
 // The text of v at the given significant digits, rounded towards +infinity (up) or towards
 // -infinity: rounded to nearest, and when that went the wrong way, the last digit moved one
-// unit. A decimal of at most 15 digits survives the trip through its nearest double, so the
-// moved decimal is read into a double and written again.
+// unit. Rounding is monotone, so a text that reads back above v is above it, and one that
+// reads back below is below; only one that reads back as v itself needs the exact comparison.
+// A decimal of at most 15 digits survives the trip through its nearest double, so the moved
+// decimal is read into a double and written again.
 std::string directed_text(double v, int digits, bool up) {
   std::string text = general_text(v, digits);
   if (!std::isfinite(v) || digits < 1 || digits > 15) return text;
   const bool negative = std::signbit(v);
-  // The text's magnitude must not be below |v| for an upper bound of a positive v or a lower
-  // bound of a negative one, and not above it otherwise.
+  // Whether the text is to grow in magnitude, away from 0, or shrink.
   const bool away = up != negative;
-  const int order = compare_magnitudes(text, v);
-  if (away ? order >= 0 : order <= 0) return text;
   const double printed = value_of(text);
+  int order = std::fabs(printed) < std::fabs(v) ? -1 : std::fabs(printed) > std::fabs(v) ? 1 : 0;
+  if (order == 0) order = compare_magnitudes(text, v);
+  if (away ? order >= 0 : order <= 0) return text;
   char sci[64];
   const auto end =
       std::to_chars(sci, sci + sizeof sci, printed, std::chars_format::scientific, digits - 1);

@@ -27,16 +27,28 @@
 // program around them.
 #define TAVORIN_INLINE [[gnu::always_inline]] inline
 
+// The code of outward rounding is larger, and the optimiser no longer inlines the interval's
+// constructor into it; there, and only there, it is inlined always. The compiled function is
+// the same either way.
+#ifdef TAVORIN_OUTWARD_ROUNDING
+#define TAVORIN_OUTWARD_INLINE [[gnu::always_inline]]
+#else
+#define TAVORIN_OUTWARD_INLINE
+#endif
+
 enum class rounding { nearest, outward };
 
 // The next double below v, and above. An infinity towards which the step goes, and a NaN,
 // stay as they are; a bound that overflowed to the other infinity becomes the largest finite
-// double, which still encloses the exact result. Without branches on the sign: the bits of a
-// negative double count up as it falls, those of a positive one down, and 0 steps as -0.
+// double, which still encloses the exact result. Worked on the bits, without branches: those
+// of a negative double count up as it falls, those of a positive one down, and 0 steps to the
+// negative double nearest to it.
 TAVORIN_INLINE constexpr double next_down(double v) {
-  const std::int64_t bits = std::bit_cast<std::int64_t>(v == 0 ? -0.0 : v);
-  const double stepped = std::bit_cast<double>(bits - 1 - 2 * (bits >> 63));
-  return v == -std::numeric_limits<double>::infinity() ? v : stepped;
+  constexpr std::int64_t negative_infinity = std::bit_cast<std::int64_t>(-__builtin_inf());
+  const std::int64_t bits = std::bit_cast<std::int64_t>(v);
+  const std::int64_t stepped = bits - ((bits >> 63) | 1);
+  const std::int64_t result = bits == 0 ? std::numeric_limits<std::int64_t>::min() + 1 : stepped;
+  return std::bit_cast<double>(bits == negative_infinity ? bits : result);
 }
 TAVORIN_INLINE constexpr double next_up(double v) { return -next_down(-v); }
 
@@ -53,24 +65,24 @@ inline constexpr bool outward = rounding_mode == rounding::outward;
 // nonzero exact sum never rounds to 0), so is a product or quotient with a zero operand.
 TAVORIN_INLINE double add_down(double a, double b) {
   const double s = a + b;
-  if constexpr (outward) return a == 0 || b == 0 || s == 0 ? s : next_down(s);
+  if constexpr (outward) return (a == 0) | (b == 0) | (s == 0) ? s : next_down(s);
   return s;
 }
 TAVORIN_INLINE double add_up(double a, double b) {
   const double s = a + b;
-  if constexpr (outward) return a == 0 || b == 0 || s == 0 ? s : next_up(s);
+  if constexpr (outward) return (a == 0) | (b == 0) | (s == 0) ? s : next_up(s);
   return s;
 }
 TAVORIN_INLINE double sub_down(double a, double b) { return add_down(a, -b); }
 TAVORIN_INLINE double sub_up(double a, double b) { return add_up(a, -b); }
 TAVORIN_INLINE double mul_down(double a, double b) {
   const double p = a * b;
-  if constexpr (outward) return a == 0 || b == 0 ? p : next_down(p);
+  if constexpr (outward) return (a == 0) | (b == 0) ? p : next_down(p);
   return p;
 }
 TAVORIN_INLINE double mul_up(double a, double b) {
   const double p = a * b;
-  if constexpr (outward) return a == 0 || b == 0 ? p : next_up(p);
+  if constexpr (outward) return (a == 0) | (b == 0) ? p : next_up(p);
   return p;
 }
 TAVORIN_INLINE double div_down(double a, double b) {
@@ -85,7 +97,7 @@ TAVORIN_INLINE double div_up(double a, double b) {
 }
 TAVORIN_INLINE double sqrt_down(double a) {
   const double r = std::sqrt(a);
-  if constexpr (outward) return a == 0 || r == 0 ? r : next_down(r);
+  if constexpr (outward) return (a == 0) | (r == 0) ? r : next_down(r);
   return r;
 }
 TAVORIN_INLINE double sqrt_up(double a) {
