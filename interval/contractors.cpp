@@ -148,7 +148,8 @@ double first_crossing_after(double v, double alpha, double beta) {
   if constexpr (outward) {
     const interval a(libm_down(alpha), libm_up(alpha)), b(libm_down(beta), libm_up(beta));
     return std::min({(interval(k1) * TWO_PI_I + a).inf, ((PI_I - a) + interval(k2) * TWO_PI_I).inf,
-                     (interval(k3) * TWO_PI_I + b).inf, ((PI_I - b) + interval(k4) * TWO_PI_I).inf});
+                     (interval(k3) * TWO_PI_I + b).inf,
+                     ((PI_I - b) + interval(k4) * TWO_PI_I).inf});
   }
   return std::min({k1 * TWO_PI + alpha, (PI - alpha) + k2 * TWO_PI, k3 * TWO_PI + beta,
                    (PI - beta) + k4 * TWO_PI});
@@ -162,7 +163,8 @@ double last_crossing_before(double v, double alpha, double beta) {
   if constexpr (outward) {
     const interval a(libm_down(alpha), libm_up(alpha)), b(libm_down(beta), libm_up(beta));
     return std::max({(interval(k1) * TWO_PI_I + a).sup, ((PI_I - a) + interval(k2) * TWO_PI_I).sup,
-                     (interval(k3) * TWO_PI_I + b).sup, ((PI_I - b) + interval(k4) * TWO_PI_I).sup});
+                     (interval(k3) * TWO_PI_I + b).sup,
+                     ((PI_I - b) + interval(k4) * TWO_PI_I).sup});
   }
   return std::max({k1 * TWO_PI + alpha, (PI - alpha) + k2 * TWO_PI, k3 * TWO_PI + beta,
                    (PI - beta) + k4 * TWO_PI});
@@ -222,8 +224,7 @@ void Cdet(interval& z, const double& c1, const double& c2, interval& x, interval
   y = Inter(y, p / interval(c1));
 }
 
-void Cdet(interval& z, const interval& c1, const interval& c2, interval& x, interval& y,
-          int dir) {
+void Cdet(interval& z, const interval& c1, const interval& c2, interval& x, interval& y, int dir) {
   if (dir != -1) return;
   interval p = c1 * y;
   interval q = c2 * x;

@@ -20,7 +20,9 @@ TAVORIN_ROUNDING_BEGIN
 // The same as intervals. Each double above lies below its exact multiple of pi, by less than
 // one unit in its last place, so with outward rounding the interval up to the next double
 // encloses the exact value; otherwise it is the point.
-inline constexpr interval angle(double c) { return outward ? interval(c, next_up(c)) : interval(c); }
+inline constexpr interval angle(double c) {
+  return outward ? interval(c, next_up(c)) : interval(c);
+}
 inline constexpr interval PI_I = angle(PI);
 inline constexpr interval HALF_PI_I = angle(HALF_PI);
 inline constexpr interval THREE_HALF_PI_I = angle(THREE_HALF_PI);
@@ -28,9 +30,9 @@ inline constexpr interval FIVE_HALF_PI_I = angle(FIVE_HALF_PI);
 inline constexpr interval SEVEN_HALF_PI_I = angle(SEVEN_HALF_PI);
 inline constexpr interval TWO_PI_I = angle(TWO_PI);
 
-// sin, cos and asin of glibc on x86_64 are within 1 ulp of the exact value (the known maximum
-// errors listed in glibc's manual); with outward rounding their results are widened by twice
-// that.
+// sin and cos of glibc on x86_64 are within 1 ulp of the exact value (the known maximum errors
+// that glibc's manual lists); with outward rounding their results are widened by twice that.
+// asin, whose crossings Csin widens by 1e-5 in any case, is widened the same way.
 inline constexpr int libm_widening_ulps = 2;
 TAVORIN_INLINE double libm_down(double v) {
   if constexpr (outward) return next_down(next_down(v));

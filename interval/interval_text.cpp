@@ -73,7 +73,8 @@ int compare_magnitudes(const std::string& text, double v) {
       std::to_chars(exact, exact + sizeof exact, v, std::chars_format::scientific, 766);
   const decimal a = decimal_of(text.data(), text.data() + text.size());
   const decimal b = decimal_of(exact, end.ptr);
-  if (a.digits.empty() || b.digits.empty()) return a.digits.empty() ? (b.digits.empty() ? 0 : -1) : 1;
+  if (a.digits.empty() || b.digits.empty())
+    return a.digits.empty() ? (b.digits.empty() ? 0 : -1) : 1;
   if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
   const int order = a.digits.compare(b.digits);
   return order < 0 ? -1 : order > 0 ? 1 : 0;

@@ -37,9 +37,9 @@ void predict_state(observer& obs, double turn_rate, double speed, double dt) {
 TAVORIN_ROUNDING_END
 
 template <>
-void estimator<rounding_mode>::localise(observer& obs, double turn_rate, double speed,
-                                        double range, double beam, double heading, double dt,
-                                        int budget, localisation_view& view) {
+void estimator<rounding_mode>::localise(observer& obs, double turn_rate, double speed, double range,
+                                        double beam, double heading, double dt, int budget,
+                                        localisation_view& view) {
   const observer_settings& s = obs.settings;
   view.sample(obs.elapsed_time, range);
   const double corrected = heading - s.heading_offset;

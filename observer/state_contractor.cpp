@@ -55,8 +55,8 @@ TAVORIN_ROUNDING_END
 template <>
 void estimator<rounding_mode>::predict_forward(const interval& x, const interval& y,
                                                const interval& theta, double turn_rate,
-                                               double speed, double dt, interval& x2,
-                                               interval& y2, interval& theta2) {
+                                               double speed, double dt, interval& x2, interval& y2,
+                                               interval& theta2) {
   forward_step(x, y, theta, turn_rate, speed, dt, x2, y2, theta2);
 }
 
@@ -116,7 +116,7 @@ void estimator<rounding_mode>::contract(const observer& obs, box& X) {
   B[N - 1] = X;
   for (int k = N - 2; k >= 0; --k) {
     backward_step(B[k + 1][1], B[k + 1][2], B[k + 1][3], turn_rate[k], speed[k], dt[k], B[k][1],
-                     B[k][2], B[k][3]);
+                  B[k][2], B[k][3]);
   }
 
   // Each reading narrows its own carried-back box, which is then carried forward again;

@@ -54,8 +54,7 @@ TEST(EnclosureText, RoundsEachBoundOutwardAtFourteenDigits) {
       {interval(0.1), 6, "[0.1, 0.10000000000001] "},
       {interval(1.0 / 3), 14, "[0.33333333333333, 0.33333333333334] "},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(enclosure_text(c.x, c.precision), c.text) << describe(c.x);
+  for (const auto& c : cases) EXPECT_EQ(enclosure_text(c.x, c.precision), c.text) << describe(c.x);
 }
 
 // Read back exactly (MPFR reads a decimal to the nearest double in the right direction), each

@@ -56,8 +56,7 @@ TEST(GuaranteedMode, KeepsAnExactPoseThatRoundingToNearestLoses) {
   ASSERT_EQ(guaranteed.steps.size(), 1u);
   const interval y = guaranteed.steps[0].state[2];
   EXPECT_TRUE(!y.isempty && y.inf <= 0.1 && 0.1 <= y.sup && Width(y) < 1e-12) << describe(y);
-  EXPECT_NE(guaranteed.log.find("yhat=[0.099999999999999, 0.10000000000001] "),
-            std::string::npos)
+  EXPECT_NE(guaranteed.log.find("yhat=[0.099999999999999, 0.10000000000001] "), std::string::npos)
       << guaranteed.log;
 }
 
@@ -86,8 +85,8 @@ TEST(GuaranteedMode, BoxesHoldTheRoundedToNearestOnesOnTheExamples) {
         constexpr double rounding = 1e-12;
         ASSERT_TRUE(d.isempty ||
                     (!g.isempty && g.inf <= d.inf + rounding && d.sup <= g.sup + rounding))
-            << "sample " << nearest.steps[i].sample << ", coordinate " << k << ": "
-            << describe(g) << " does not hold " << describe(d);
+            << "sample " << nearest.steps[i].sample << ", coordinate " << k << ": " << describe(g)
+            << " does not hold " << describe(d);
         widths[0][k].push_back(Width(d));
         widths[1][k].push_back(Width(g));
       }

@@ -22,10 +22,22 @@ const interval whole(-inf, inf);
 // Bounds that one rounding step can get wrong: zeros, thirds and tenths, the ends of the
 // double range, subnormals and infinities.
 const std::vector<interval> edge_operands = {
-    interval(0),           interval(-0.0, 0.0),    interval(1),          interval(0.1),
-    interval(-1, 2),       interval(1.0 / 3, 2.0 / 3), interval(-0.7, -0.1), interval(3, 3),
-    interval(1e308, huge), interval(-huge, -1e308), interval(tiny, 1e-300), interval(-1e-310, tiny),
-    interval(2, inf),      interval(-inf, -0.5),   interval(0, 5),       interval(-4, 0),
+    interval(0),
+    interval(-0.0, 0.0),
+    interval(1),
+    interval(0.1),
+    interval(-1, 2),
+    interval(1.0 / 3, 2.0 / 3),
+    interval(-0.7, -0.1),
+    interval(3, 3),
+    interval(1e308, huge),
+    interval(-huge, -1e308),
+    interval(tiny, 1e-300),
+    interval(-1e-310, tiny),
+    interval(2, inf),
+    interval(-inf, -0.5),
+    interval(0, 5),
+    interval(-4, 0),
 };
 
 struct arithmetic_op {
@@ -54,8 +66,7 @@ void check_arithmetic(const interval& x, const interval& y) {
     }
     if (has_nan(ours)) continue;
     const interval ref = mpfi_binary(x, y, op.reference);
-    ASSERT_TRUE(tightly_encloses(ours, ref))
-        << describe(x) << ' ' << op.name << ' ' << describe(y);
+    ASSERT_TRUE(tightly_encloses(ours, ref)) << describe(x) << ' ' << op.name << ' ' << describe(y);
   }
 }
 
@@ -117,7 +128,7 @@ TEST(OutwardConstants, EncloseTheExactValues) {
   const struct {
     interval enclosure;
     int halves;
-  } angles[] = {{HALF_PI_I, 1}, {PI_I, 2}, {THREE_HALF_PI_I, 3},
+  } angles[] = {{HALF_PI_I, 1}, {PI_I, 2},           {THREE_HALF_PI_I, 3},
                 {TWO_PI_I, 4},  {FIVE_HALF_PI_I, 5}, {SEVEN_HALF_PI_I, 7}};
   for (const auto& a : angles) {
     mpfr_const_pi(exact, MPFR_RNDN);
@@ -147,10 +158,14 @@ TEST(OutwardFunctions, SqrSqrtSinCosAndModuloEncloseMpfi) {
           << "Sqrt" << describe(x);
     }
   }
-  std::vector<interval> angles = {interval(HALF_PI),        interval(0, HALF_PI),
-                                  interval(-HALF_PI, HALF_PI), interval(PI),
-                                  interval(TWO_PI, TWO_PI + 1), interval(THREE_HALF_PI, 5),
-                                  interval(-1e4, -1e4 + 1e-9), interval(1e4)};
+  std::vector<interval> angles = {interval(HALF_PI),
+                                  interval(0, HALF_PI),
+                                  interval(-HALF_PI, HALF_PI),
+                                  interval(PI),
+                                  interval(TWO_PI, TWO_PI + 1),
+                                  interval(THREE_HALF_PI, 5),
+                                  interval(-1e4, -1e4 + 1e-9),
+                                  interval(1e4)};
   for (int i = 0; i < 20000; ++i) angles.push_back(gen.angles());
   for (const interval& x : angles) {
     // The reduction by whole turns and the shift by pi / 2 widen the angle by a few units of
@@ -161,7 +176,8 @@ TEST(OutwardFunctions, SqrSqrtSinCosAndModuloEncloseMpfi) {
     const struct {
       const char* name;
       interval ours, ref;
-    } results[] = {{"Sin", Sin(x), mpfi_unary(x, mpfi_sin)}, {"Cos", Cos(x), mpfi_unary(x, mpfi_cos)}};
+    } results[] = {{"Sin", Sin(x), mpfi_unary(x, mpfi_sin)},
+                   {"Cos", Cos(x), mpfi_unary(x, mpfi_cos)}};
     for (const auto& f : results) {
       ASSERT_PRED_FORMAT2(encloses, f.ours, f.ref) << f.name << describe(x);
       ASSERT_LE(f.ref.inf - f.ours.inf, tol) << f.name << describe(x);

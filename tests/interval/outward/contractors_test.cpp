@@ -131,9 +131,9 @@ TEST(OutwardContractors, KeepEveryPointThatSatisfiesTheConstraintExactly) {
         interval rr = r, aa = a, bb = b;
         c.contract(rr, aa, bb, c1, c2, dir);
         const auto context = [&] {
-          return describe(r) + " (" + describe(r0) + "), a = " + describe(a) + ", b = " +
-                 describe(b) + ", c1 = " + std::to_string(c1) + ", c2 = " + std::to_string(c2) +
-                 ", dir " + std::to_string(dir);
+          return describe(r) + " (" + describe(r0) + "), a = " + describe(a) +
+                 ", b = " + describe(b) + ", c1 = " + std::to_string(c1) +
+                 ", c2 = " + std::to_string(c2) + ", dir " + std::to_string(dir);
         };
         ASSERT_PRED_FORMAT2(encloses, rr, r0) << context();
         ASSERT_TRUE(!aa.isempty && aa.inf <= a0 && a0 <= aa.sup)

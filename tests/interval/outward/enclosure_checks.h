@@ -14,9 +14,9 @@ inline ::testing::AssertionResult encloses(const char* ours_text, const char* ex
                                            const interval& ours, const interval& exact) {
   if (!ours.isempty && ours.inf <= exact.inf && exact.sup <= ours.sup)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << ours_text << " = " << describe(ours)
-                                       << " does not enclose " << exact_text << " = "
-                                       << describe(exact);
+  return ::testing::AssertionFailure()
+         << ours_text << " = " << describe(ours) << " does not enclose " << exact_text << " = "
+         << describe(exact);
 }
 #define EXPECT_ENCLOSES(ours, exact) EXPECT_PRED_FORMAT2(encloses, ours, exact)
 
