@@ -185,6 +185,11 @@ void Csin(interval& y, interval& x, int dir) {
   // The admissible sine values, widened a little so that end points whose sine sits
   // on the border of y are not lost to rounding. The double of 1e-5 lies above 1e-5.
   const interval e = Inter(Inflate(y, 0.00001), interval(-1, 1));
+  // Far from 0 the whole turns of the crossings are no longer sure to within one: with
+  // outward rounding x is then left as it is.
+  if constexpr (outward) {
+    if (!(std::fabs(x.inf) <= 1e6 && std::fabs(x.sup) <= 1e6)) return;
+  }
   const double alpha = std::asin(e.inf);
   const double beta = std::asin(e.sup);
   const double lower = In(std::sin(x.inf), e) ? x.inf : first_crossing_after(x.inf, alpha, beta);

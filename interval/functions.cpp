@@ -86,6 +86,11 @@ interval Sin(const interval& x) {
   }
   if (Width(x) > TWO_PI) return interval(-1, 1);
   const interval r = reduced_angle(x);
+  // Far from 0 the enclosure of the reduced angle may reach past 0 or 4 pi, where other
+  // extrema lie; outward rounding then gives the whole range.
+  if constexpr (outward) {
+    if (!(r.inf > -1.5 && r.sup < 14.1)) return interval(-1, 1);
+  }
   // r.inf < 2 pi and the width is at most 2 pi, so only these four extrema can fall inside.
   const bool holds_minimum = holds(r, THREE_HALF_PI_I) || holds(r, SEVEN_HALF_PI_I);
   const bool holds_maximum = holds(r, HALF_PI_I) || holds(r, FIVE_HALF_PI_I);

@@ -165,7 +165,9 @@ TEST(OutwardFunctions, SqrSqrtSinCosAndModuloEncloseMpfi) {
                                   interval(TWO_PI, TWO_PI + 1),
                                   interval(THREE_HALF_PI, 5),
                                   interval(-1e4, -1e4 + 1e-9),
-                                  interval(1e4)};
+                                  interval(1e4),
+                                  interval(-3e9, -3e9 + 0.5),
+                                  interval(1e15, 1e15 + 1)};
   for (int i = 0; i < 20000; ++i) angles.push_back(gen.angles());
   for (const interval& x : angles) {
     // The reduction by whole turns and the shift by pi / 2 widen the angle by a few units of
