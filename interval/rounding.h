@@ -3,7 +3,7 @@
 // The interval core (interval/), and the parts of the observer that compute with it, are
 // compiled twice: once as they are, where every bound is the round-to-nearest result, and
 // once with TAVORIN_OUTWARD_ROUNDING defined, where every bound that an operation may have
-// rounded is stepped one double outward, so that each result encloses the exact one. The
+// rounded is stepped outward past the next double, so that each result encloses the exact one. The
 // processor's rounding mode is never changed. Each compilation puts its functions in an
 // inline namespace of its own, so both link into one program side by side and a caller
 // picks one when it starts a run; the types (interval, box, observer) are shared. Code
@@ -52,6 +52,24 @@ TAVORIN_INLINE constexpr double next_down(double v) {
 }
 TAVORIN_INLINE constexpr double next_up(double v) { return -next_down(-v); }
 
+// A double at or below the one below v, and at or above the one above, in floating point
+// alone, for the operations: v less or plus |v| u (1 + 2u) + eta, u = 2^-53 and eta the
+// smallest subnormal, rounded to nearest (the successor of Rump, Zimmermann, Boldo and
+// Melquiond, 2009). It is the next double itself but near a power of two or in the subnormal
+// range, where it may be one further. An infinity stays where the step goes towards it, and
+// the other becomes the largest finite double.
+TAVORIN_INLINE double step_down(double v) {
+  constexpr double phi = 0x1p-53 * (1 + 0x1p-52);
+  const double below = v - (std::fabs(v) * phi + std::numeric_limits<double>::denorm_min());
+  return v == std::numeric_limits<double>::infinity() ? std::numeric_limits<double>::max() : below;
+}
+TAVORIN_INLINE double step_up(double v) {
+  constexpr double phi = 0x1p-53 * (1 + 0x1p-52);
+  const double above = v + (std::fabs(v) * phi + std::numeric_limits<double>::denorm_min());
+  return v == -std::numeric_limits<double>::infinity() ? -std::numeric_limits<double>::max()
+                                                       : above;
+}
+
 TAVORIN_ROUNDING_BEGIN
 #ifdef TAVORIN_OUTWARD_ROUNDING
 inline constexpr rounding rounding_mode = rounding::outward;
@@ -65,44 +83,44 @@ inline constexpr bool outward = rounding_mode == rounding::outward;
 // nonzero exact sum never rounds to 0), so is a product or quotient with a zero operand.
 TAVORIN_INLINE double add_down(double a, double b) {
   const double s = a + b;
-  if constexpr (outward) return (a == 0) | (b == 0) | (s == 0) ? s : next_down(s);
+  if constexpr (outward) return (a == 0) | (b == 0) | (s == 0) ? s : step_down(s);
   return s;
 }
 TAVORIN_INLINE double add_up(double a, double b) {
   const double s = a + b;
-  if constexpr (outward) return (a == 0) | (b == 0) | (s == 0) ? s : next_up(s);
+  if constexpr (outward) return (a == 0) | (b == 0) | (s == 0) ? s : step_up(s);
   return s;
 }
 TAVORIN_INLINE double sub_down(double a, double b) { return add_down(a, -b); }
 TAVORIN_INLINE double sub_up(double a, double b) { return add_up(a, -b); }
 TAVORIN_INLINE double mul_down(double a, double b) {
   const double p = a * b;
-  if constexpr (outward) return (a == 0) | (b == 0) ? p : next_down(p);
+  if constexpr (outward) return (a == 0) | (b == 0) ? p : step_down(p);
   return p;
 }
 TAVORIN_INLINE double mul_up(double a, double b) {
   const double p = a * b;
-  if constexpr (outward) return (a == 0) | (b == 0) ? p : next_up(p);
+  if constexpr (outward) return (a == 0) | (b == 0) ? p : step_up(p);
   return p;
 }
 TAVORIN_INLINE double div_down(double a, double b) {
   const double q = a / b;
-  if constexpr (outward) return a == 0 ? q : next_down(q);
+  if constexpr (outward) return a == 0 ? q : step_down(q);
   return q;
 }
 TAVORIN_INLINE double div_up(double a, double b) {
   const double q = a / b;
-  if constexpr (outward) return a == 0 ? q : next_up(q);
+  if constexpr (outward) return a == 0 ? q : step_up(q);
   return q;
 }
 TAVORIN_INLINE double sqrt_down(double a) {
   const double r = std::sqrt(a);
-  if constexpr (outward) return (a == 0) | (r == 0) ? r : next_down(r);
+  if constexpr (outward) return (a == 0) | (r == 0) ? r : step_down(r);
   return r;
 }
 TAVORIN_INLINE double sqrt_up(double a) {
   const double r = std::sqrt(a);
-  if constexpr (outward) return a == 0 ? r : next_up(r);
+  if constexpr (outward) return a == 0 ? r : step_up(r);
   return r;
 }
 TAVORIN_ROUNDING_END

@@ -70,7 +70,7 @@ void check_arithmetic(const interval& x, const interval& y) {
   }
 }
 
-TEST(OutwardArithmetic, EnclosesMpfiWithinOneUlpOnEdgeAndRandomOperands) {
+TEST(OutwardArithmetic, EnclosesMpfiWithinTwoUlpsOnEdgeAndRandomOperands) {
   for (const interval& x : edge_operands)
     for (const interval& y : edge_operands) check_arithmetic(x, y);
   random_intervals gen;
@@ -98,6 +98,27 @@ TEST(OutwardArithmetic, RealMultipleInflateAndNegationEncloseMpfi) {
   }
 }
 
+// The floating-point step of the operations goes past the next double, by one more at most.
+TEST(OutwardStep, ReachesTheNextDoubleAndAtMostTheOneAfter) {
+  random_intervals gen;
+  std::vector<double> values = {0,         -0.0,       tiny,     -tiny, 1,     -1,     0.5,
+                                0x1p-1022, -0x1p-1022, 3 * tiny, huge,  -huge, 0x1p52, 1e-310};
+  for (int i = 0; i < 100000; ++i) values.push_back(gen.signed_magnitude(308));
+  for (int i = 0; i < 1000; ++i) values.push_back(gen.signed_magnitude(15) * 1e-310);
+  for (double v : values) {
+    ASSERT_LE(step_down(v), next_down(v)) << v;
+    ASSERT_GE(step_down(v), next_down(next_down(v))) << v;
+    ASSERT_GE(step_up(v), next_up(v)) << v;
+    ASSERT_LE(step_up(v), next_up(next_up(v))) << v;
+  }
+  EXPECT_EQ(step_down(inf), huge);
+  EXPECT_EQ(step_down(-inf), -inf);
+  EXPECT_EQ(step_up(inf), inf);
+  EXPECT_EQ(step_up(-inf), -huge);
+  EXPECT_EQ(next_down(0.0), -tiny);
+  EXPECT_EQ(next_up(-0.0), tiny);
+}
+
 // Exact results are not widened: a zero operand or result, a negation, no shift at all.
 TEST(OutwardArithmetic, KeepsExactResultsExact) {
   const struct {
@@ -108,12 +129,12 @@ TEST(OutwardArithmetic, KeepsExactResultsExact) {
       {"0 * [2, 3]", 0.0 * interval(2, 3), interval(0)},
       {"[0.1, 0.3] + [0, 0]", interval(0.1, 0.3) + interval(0), interval(0.1, 0.3)},
       {"[0.3, 0.5] - [0.3, 0.3]", interval(0.3, 0.5) - interval(0.3),
-       interval(0, next_up(0.5 - 0.3))},
+       interval(0, step_up(0.5 - 0.3))},
       {"[0.1, 0.2] - [0.1, 0.1]", interval(0.1, 0.2) - interval(0.1),
-       interval(0, next_up(0.2 - 0.1))},
+       interval(0, step_up(0.2 - 0.1))},
       {"[0, 0] / [2, 3]", interval(0) / interval(2, 3), interval(0)},
       {"-[0.1, 0.3]", -interval(0.1, 0.3), interval(-0.3, -0.1)},
-      {"Sqrt([0, 4])", Sqrt(interval(0, 4)), interval(0, next_up(2))},
+      {"Sqrt([0, 4])", Sqrt(interval(0, 4)), interval(0, step_up(2))},
       {"Modulo([1, 2], 2 pi)", Modulo(interval(1, 2), TWO_PI), interval(1, 2)},
       {"[-inf, 1] + [1, inf]", interval(-inf, 1) + interval(1, inf), whole},
   };

@@ -1,6 +1,7 @@
 // Checks for the core compiled with outward rounding: a result encloses the exact one when it
 // holds MPFI's, which is the tightest pair of doubles around it; and it is tight when each
-// bound lies at most one double beyond MPFI's.
+// bound lies at most two doubles beyond MPFI's: one for the step past the nearest result, one
+// more where the step goes one further (near a power of two, among the subnormals).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ inline ::testing::AssertionResult encloses(const char* ours_text, const char* ex
 
 // Encloses, and no bound more than `ulps` doubles beyond MPFI's.
 inline ::testing::AssertionResult tightly_encloses(const interval& ours, const interval& exact,
-                                                   std::uint64_t ulps = 1) {
+                                                   std::uint64_t ulps = 2) {
   auto held = encloses("result", "MPFI", ours, exact);
   if (!held) return held;
   if (ulps_between(ours.inf, exact.inf) <= ulps && ulps_between(ours.sup, exact.sup) <= ulps)
