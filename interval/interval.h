@@ -2,8 +2,8 @@
 // empty set. Emptiness is carried by the flag alone; the empty interval is stored
 // with both bounds -999, and code that reads the fields sees those bounds.
 // Bounds are plain doubles in round-to-nearest. Compiled with outward rounding
-// (interval/rounding.h), every operation below steps the bounds it may have rounded one
-// double outward, so that its result encloses the exact one; the code is the same.
+// (interval/rounding.h), every operation below steps the bounds it may have rounded
+// outward, so that its result encloses the exact one; the code is the same.
 #pragma once
 
 #include <algorithm>

@@ -3,11 +3,13 @@
 // The interval core (interval/), and the parts of the observer that compute with it, are
 // compiled twice: once as they are, where every bound is the round-to-nearest result, and
 // once with TAVORIN_OUTWARD_ROUNDING defined, where every bound that an operation may have
-// rounded is stepped outward past the next double, so that each result encloses the exact one. The
-// processor's rounding mode is never changed. Each compilation puts its functions in an
-// inline namespace of its own, so both link into one program side by side and a caller
-// picks one when it starts a run; the types (interval, box, observer) are shared. Code
-// that is compiled once sees the round-to-nearest functions.
+// rounded is stepped outward to the next double or one beyond, so that each result encloses
+// the exact one. The processor's rounding mode is never changed. Each compilation puts its
+// functions in an inline namespace of its own, so both link into one program side by side
+// and a caller picks one when it starts a run; the types (interval, box, observer) are
+// shared. Code that is compiled once sees the round-to-nearest functions. Templates over a
+// rounding policy would have made a template of every function of the estimator; compiled
+// twice, the sources stay as they were, and the default's code is the code it was.
 #pragma once
 
 #include <bit>
