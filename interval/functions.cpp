@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 TAVORIN_ROUNDING_BEGIN
 int saturate_to_int(long double v) {
@@ -117,7 +118,18 @@ struct sin_cos_entry {
 
 // Direct-mapped: an angle replaces whatever held its slot.
 constexpr int sin_cos_slots_log2 = 12;
+#ifndef TAVORIN_OUTWARD_ROUNDING
 thread_local sin_cos_entry sin_cos_table[1 << sin_cos_slots_log2];
+sin_cos_entry* sin_cos_slots() { return sin_cos_table; }
+#else
+// The outward compilation's table is made on a thread's first call, so that a process that
+// never rounds outward does not clear a second table in every thread it starts.
+sin_cos_entry* sin_cos_slots() {
+  thread_local std::unique_ptr<sin_cos_entry[]> table;
+  if (!table) table = std::make_unique<sin_cos_entry[]>(1 << sin_cos_slots_log2);
+  return table.get();
+}
+#endif
 }  // namespace
 
 void SinCos(const interval& x, interval& sine, interval& cosine) {
@@ -129,7 +141,7 @@ void SinCos(const interval& x, interval& sine, interval& cosine) {
   const std::uint64_t a = std::bit_cast<std::uint64_t>(x.inf);
   const std::uint64_t b = std::bit_cast<std::uint64_t>(x.sup);
   const std::uint64_t mixed = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
-  sin_cos_entry& e = sin_cos_table[(mixed ^ (mixed >> 29)) >> (64 - sin_cos_slots_log2)];
+  sin_cos_entry& e = sin_cos_slots()[(mixed ^ (mixed >> 29)) >> (64 - sin_cos_slots_log2)];
   if (!e.used || e.inf_bits != a || e.sup_bits != b) {
     e.inf_bits = a;
     e.sup_bits = b;
