@@ -137,7 +137,7 @@ void print_summary(const run_summary& s, double seconds) {
 int main(int argc, char** argv) {
   CLI::App app{"Replays a recorded mission and localises the vehicle along it.", "tavorin"};
   std::string mission, output, csv;
-  bool png = false, quiet = false, no_draw = false;
+  bool png = false, quiet = false, no_draw = false, guaranteed = false;
   int threads = 0;
   app.add_option("MISSION_FOLDER", mission,
                  "folder holding observer.txt and data.txt (default: the working directory; "
@@ -166,6 +166,9 @@ int main(int argc, char** argv) {
                      std::string(effective_observer_name) + " beside info.txt")
       ->allow_extra_args(false)
       ->type_name("NAME=VALUE");
+  app.add_flag("--guaranteed", guaranteed,
+               "round every bound outward, so that each box encloses what exact arithmetic would "
+               "give; the log's bounds are rounded outward too");
   app.set_version_flag("--version", std::string("tavorin ") + TAVORIN_VERSION);
   try {
     app.parse(argc, argv);
@@ -185,6 +188,7 @@ int main(int argc, char** argv) {
     options.draw = !no_draw;
     options.threads = threads;
     options.settings = settings;
+    options.guaranteed = guaranteed;
     const steady::time_point start = steady::now();
     raster_module_source qt_panes;
     const run_summary summary = run_headless(options, progress, qt_panes);

@@ -199,6 +199,7 @@ run_summary run_staged(const replay_options& options, mission& m, mission_status
   std::ostream& log = staged.create("info.txt").stream();
 
   m.threads = options.threads;
+  m.guaranteed = options.guaranteed;
   std::ostringstream no_table;
   table_writer rows(status, table ? *table : no_table, m.obs);
   stop_check checked(table ? static_cast<mission_status&>(rows) : status);
@@ -272,6 +273,7 @@ run_summary run_headless(const replay_options& options, mission_status& status,
       mission again;
       again.threads = options.threads;
       again.settings = m.settings;
+      again.guaranteed = options.guaranteed;
       panes = std::make_unique<recorded_panes>(again.frames, false, wants_qt);
       std::ostringstream log;
       silent_status silent;

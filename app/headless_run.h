@@ -24,6 +24,7 @@ struct replay_options {
   std::filesystem::path csv;                  // the table of estimates; empty for none
   bool draw = true;                           // false: no panes and no pictures, the log alone
   int threads = 0;                            // for the estimator; 0 takes the cores available
+  bool guaranteed = false;                    // outward rounding: every box a proven enclosure
   // NAME=VALUE overrides of observer.txt's settings, applied in order. With any given, the
   // run also writes the file it ran on, observer.txt with these settings, beside the log.
   std::vector<std::string> settings;

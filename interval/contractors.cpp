@@ -8,6 +8,7 @@
 
 #include "interval/functions.h"
 
+TAVORIN_ROUNDING_BEGIN
 namespace {
 constexpr double infinity = std::numeric_limits<double>::infinity();
 const interval positive_half(0, infinity);
@@ -58,42 +59,44 @@ void Cmul(interval& z, const double& c, interval& y, int dir) {
 
 namespace {
 // Narrowing by sign when z keeps away from 0. The parts are read with their stored
-// bounds even when empty, so an empty part enters the tests with -999.
+// bounds even when empty, so an empty part enters the tests with -999. With outward
+// rounding a pair is emptied only when even the product rounded towards z misses z, and
+// each quotient is rounded to the side that widens the half-line it bounds.
 void narrow_product_by_sign(const interval& z, interval& x, interval& y) {
   interval xp = Inter(x, positive_half), xn = Inter(x, negative_half);
   interval yp = Inter(y, positive_half), yn = Inter(y, negative_half);
   if (z.inf > 0) {
-    if (!(yp.sup * xp.sup >= z.inf)) {
+    if (!(mul_up(yp.sup, xp.sup) >= z.inf)) {
       yp = interval();
       xp = interval();
     } else if (yp.sup != 0 && xp.sup != 0) {
-      yp = Inter(yp, interval(z.inf / xp.sup, infinity));
-      xp = Inter(xp, interval(z.inf / yp.sup, infinity));
+      yp = Inter(yp, interval(div_down(z.inf, xp.sup), infinity));
+      xp = Inter(xp, interval(div_down(z.inf, yp.sup), infinity));
     }
-    if (!(yn.inf * xn.inf >= z.inf)) {
+    if (!(mul_up(yn.inf, xn.inf) >= z.inf)) {
       yn = interval();
       xn = interval();
     } else if (yn.inf != 0 && xn.inf != 0) {
-      yn = Inter(yn, interval(-infinity, z.inf / xn.inf));
-      xn = Inter(xn, interval(-infinity, z.inf / yn.inf));
+      yn = Inter(yn, interval(-infinity, div_up(z.inf, xn.inf)));
+      xn = Inter(xn, interval(-infinity, div_up(z.inf, yn.inf)));
     }
     y = Inter(y, Hull(yp, yn));
     x = Inter(x, Hull(xp, xn));
   }
   if (z.sup < 0) {
-    if (yn.inf * xp.sup > z.sup) {
+    if (mul_down(yn.inf, xp.sup) > z.sup) {
       yn = interval();
       xp = interval();
     } else if (yn.inf != 0 && xp.sup != 0) {
-      yn = Inter(yn, interval(-infinity, z.sup / xp.sup));
-      xp = Inter(xp, interval(z.sup / yn.inf, infinity));
+      yn = Inter(yn, interval(-infinity, div_up(z.sup, xp.sup)));
+      xp = Inter(xp, interval(div_down(z.sup, yn.inf), infinity));
     }
-    if (yp.sup * xn.inf > z.sup) {
+    if (mul_down(yp.sup, xn.inf) > z.sup) {
       yp = interval();
       xn = interval();
     } else if (yp.sup != 0 && xn.inf != 0) {
-      yp = Inter(yp, interval(z.sup / xn.inf, infinity));
-      xn = Inter(xn, interval(-infinity, z.sup / yp.sup));
+      yp = Inter(yp, interval(div_down(z.sup, xn.inf), infinity));
+      xn = Inter(xn, interval(-infinity, div_up(z.sup, yp.sup)));
     }
     y = Inter(y, Hull(yp, yn));
     x = Inter(x, Hull(xp, xn));
@@ -133,11 +136,21 @@ void Csqr(interval& y, interval& x, int dir) {
 namespace {
 // The points where the sine takes the value sin(a) are a + 2k pi and (pi - a) + 2k pi.
 // These give the first point of each of the four families at or after v.
+// With outward rounding, alpha and beta stand for the exact arcsines of the band's ends and
+// each candidate is taken as an enclosure: its lower bound for the first crossing, its upper
+// bound for the last. The whole numbers k stay as computed: one off by a turn would need v
+// within rounding of a crossing, and the sine of v would then lie in the band.
 double first_crossing_after(double v, double alpha, double beta) {
   const int k1 = saturate_to_int(std::ceil((v - alpha) / TWO_PI));
   const int k2 = saturate_to_int(std::ceil((v + alpha - PI) / TWO_PI));
   const int k3 = saturate_to_int(std::ceil((v - beta) / TWO_PI));
   const int k4 = saturate_to_int(std::ceil((v + beta - PI) / TWO_PI));
+  if constexpr (outward) {
+    const interval a(libm_down(alpha), libm_up(alpha)), b(libm_down(beta), libm_up(beta));
+    return std::min({(interval(k1) * TWO_PI_I + a).inf, ((PI_I - a) + interval(k2) * TWO_PI_I).inf,
+                     (interval(k3) * TWO_PI_I + b).inf,
+                     ((PI_I - b) + interval(k4) * TWO_PI_I).inf});
+  }
   return std::min({k1 * TWO_PI + alpha, (PI - alpha) + k2 * TWO_PI, k3 * TWO_PI + beta,
                    (PI - beta) + k4 * TWO_PI});
 }
@@ -147,6 +160,12 @@ double last_crossing_before(double v, double alpha, double beta) {
   const int k2 = saturate_to_int(std::floor((v + alpha - PI) / TWO_PI));
   const int k3 = saturate_to_int(std::floor((v - beta) / TWO_PI));
   const int k4 = saturate_to_int(std::floor((v + beta - PI) / TWO_PI));
+  if constexpr (outward) {
+    const interval a(libm_down(alpha), libm_up(alpha)), b(libm_down(beta), libm_up(beta));
+    return std::max({(interval(k1) * TWO_PI_I + a).sup, ((PI_I - a) + interval(k2) * TWO_PI_I).sup,
+                     (interval(k3) * TWO_PI_I + b).sup,
+                     ((PI_I - b) + interval(k4) * TWO_PI_I).sup});
+  }
   return std::max({k1 * TWO_PI + alpha, (PI - alpha) + k2 * TWO_PI, k3 * TWO_PI + beta,
                    (PI - beta) + k4 * TWO_PI});
 }
@@ -164,8 +183,13 @@ void Csin(interval& y, interval& x, int dir) {
     return;
   }
   // The admissible sine values, widened a little so that end points whose sine sits
-  // on the border of y are not lost to rounding.
+  // on the border of y are not lost to rounding. The double of 1e-5 lies above 1e-5.
   const interval e = Inter(Inflate(y, 0.00001), interval(-1, 1));
+  // Far from 0 the whole turns of the crossings are no longer sure to within one: with
+  // outward rounding x is then left as it is.
+  if constexpr (outward) {
+    if (!(std::fabs(x.inf) <= 1e6 && std::fabs(x.sup) <= 1e6)) return;
+  }
   const double alpha = std::asin(e.inf);
   const double beta = std::asin(e.sup);
   const double lower = In(std::sin(x.inf), e) ? x.inf : first_crossing_after(x.inf, alpha, beta);
@@ -187,9 +211,9 @@ void Ccos(interval& y, interval& x, int dir) {
   if (dir == 1) {
     y = Inter(y, Cos(x));
   } else if (dir == -1) {
-    interval q = x + interval(HALF_PI);
+    interval q = x + HALF_PI_I;
     Csin(y, q, -1);
-    x = Inter(x, q - interval(HALF_PI));
+    x = Inter(x, q - HALF_PI_I);
   }
 }
 
@@ -204,3 +228,16 @@ void Cdet(interval& z, const double& c1, const double& c2, interval& x, interval
   x = Inter(x, q / interval(c2));
   y = Inter(y, p / interval(c1));
 }
+
+void Cdet(interval& z, const interval& c1, const interval& c2, interval& x, interval& y, int dir) {
+  if (dir != -1) return;
+  interval p = c1 * y;
+  interval q = c2 * x;
+  for (int round = 0; round < 2; ++round) {
+    p = Inter(p, z + q);
+    q = Inter(q, p - z);
+  }
+  x = Inter(x, q / c2);
+  y = Inter(y, p / c1);
+}
+TAVORIN_ROUNDING_END

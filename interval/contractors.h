@@ -7,6 +7,7 @@
 
 #include "interval/interval.h"
 
+TAVORIN_ROUNDING_BEGIN
 // z = x + y and z = c + y
 void Cadd(interval& z, interval& x, interval& y, int dir);
 void Cadd(interval& z, const double& c, interval& y, int dir);
@@ -30,3 +31,6 @@ bool Csin_keeps(const interval& y, const interval& sine_of_x, const interval& x)
 // z = c1 * y - c2 * x, the determinant of (c1, c2) and (x, y). Only the backward
 // direction narrows anything; forward leaves every argument as it is.
 void Cdet(interval& z, const double& c1, const double& c2, interval& x, interval& y, int dir);
+// The same with interval coefficients, for coefficients known only as enclosures.
+void Cdet(interval& z, const interval& c1, const interval& c2, interval& x, interval& y, int dir);
+TAVORIN_ROUNDING_END

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
+TAVORIN_ROUNDING_BEGIN
 int saturate_to_int(long double v) {
   if (std::isnan(v)) return 0;
   if (v >= static_cast<long double>(INT_MAX)) return INT_MAX;
@@ -30,45 +32,81 @@ int whole_periods(double v, double p) {
 interval Modulo(const interval& x, double p) {
   if (0 <= x.inf && x.inf < p) return x;
   const int k = whole_periods(x.inf, p);
+  if constexpr (outward) {
+    if (k == 0) return x;
+    return x - interval(k) * interval(p);
+  }
   const double s = k * p;
   return interval(x.inf - s, x.sup - s);
 }
 
+namespace {
+// x less the whole turns that bring its lower bound into [0, 2 pi): by the double of 2 pi, or
+// with outward rounding by an enclosure of the exact turns.
+interval reduced_angle(const interval& x) {
+  if constexpr (outward) {
+    if (0 <= x.inf && x.inf < TWO_PI) return x;
+    const int k = whole_periods(x.inf, TWO_PI);
+    if (k == 0) return x;
+    return x - interval(k) * TWO_PI_I;
+  }
+  return Modulo(x, TWO_PI);
+}
+
+// Whether the angle c lies strictly inside r; with outward rounding, whether any point of
+// its enclosure lies in r, so that an extremum near a bound is never missed.
+TAVORIN_INLINE bool holds(const interval& r, const interval& c) {
+  if constexpr (outward) return r.inf <= c.sup && c.inf <= r.sup;
+  return r.inf < c.inf && c.inf < r.sup;
+}
+}  // namespace
+
 interval Sqr(const interval& x) {
   if (x.isempty) return interval();
+  if constexpr (outward) {
+    if (x.inf >= 0) return interval(mul_down(x.inf, x.inf), mul_up(x.sup, x.sup));
+    if (x.sup <= 0) return interval(mul_down(x.sup, x.sup), mul_up(x.inf, x.inf));
+  }
   if (x.inf >= 0 || x.sup <= 0) return interval(x.inf * x.inf, x.sup * x.sup);
-  if (std::fabs(x.sup) >= std::fabs(x.inf)) return interval(0, x.sup * x.sup);
-  return interval(0, x.inf * x.inf);
+  if (std::fabs(x.sup) >= std::fabs(x.inf)) return interval(0, mul_up(x.sup, x.sup));
+  return interval(0, mul_up(x.inf, x.inf));
 }
 
 interval Sqrt(const interval& x) {
   if (x.isempty || !(x.sup >= 0)) return interval();
-  if (x.inf >= 0) return interval(std::sqrt(x.inf), std::sqrt(x.sup));
-  return interval(0, std::sqrt(x.sup));
+  if (x.inf >= 0) return interval(sqrt_down(x.inf), sqrt_up(x.sup));
+  return interval(0, sqrt_up(x.sup));
 }
 
 interval Sin(const interval& x) {
   if (x.isempty) return interval();
-  if (!(x.inf < x.sup) && !(x.inf > x.sup)) return interval(std::sin(x.inf));
+  if (!(x.inf < x.sup) && !(x.inf > x.sup)) {
+    const double s = std::sin(x.inf);
+    if constexpr (outward) return Inter(interval(-1, 1), interval(libm_down(s), libm_up(s)));
+    return interval(s);
+  }
   if (Width(x) > TWO_PI) return interval(-1, 1);
-  const interval r = Modulo(x, TWO_PI);
+  const interval r = reduced_angle(x);
+  // Far from 0 the enclosure of the reduced angle may reach past 0 or 4 pi, where other
+  // extrema lie; outward rounding then gives the whole range.
+  if constexpr (outward) {
+    if (!(r.inf > -1.5 && r.sup < 14.1)) return interval(-1, 1);
+  }
   // r.inf < 2 pi and the width is at most 2 pi, so only these four extrema can fall inside.
-  const bool holds_minimum = (r.inf < THREE_HALF_PI && THREE_HALF_PI < r.sup) ||
-                             (r.inf < SEVEN_HALF_PI && SEVEN_HALF_PI < r.sup);
-  const bool holds_maximum =
-      (r.inf < HALF_PI && HALF_PI < r.sup) || (r.inf < FIVE_HALF_PI && FIVE_HALF_PI < r.sup);
+  const bool holds_minimum = holds(r, THREE_HALF_PI_I) || holds(r, SEVEN_HALF_PI_I);
+  const bool holds_maximum = holds(r, HALF_PI_I) || holds(r, FIVE_HALF_PI_I);
   // The sines of the bounds matter only for an end that no extremum decides.
   if (holds_minimum && holds_maximum) return interval(-1, 1);
   const double s1 = std::sin(r.inf);
   const double s2 = std::sin(r.sup);
-  const double lo = holds_minimum ? -1 : (s1 < s2 ? s1 : s2);
-  const double hi = holds_maximum ? 1 : (s1 > s2 ? s1 : s2);
+  const double lo = holds_minimum ? -1 : libm_down(s1 < s2 ? s1 : s2);
+  const double hi = holds_maximum ? 1 : libm_up(s1 > s2 ? s1 : s2);
   return Inter(interval(-1, 1), interval(lo, hi));
 }
 
 interval Cos(const interval& x) {
   if (x.isempty) return interval();
-  return Sin(x + interval(HALF_PI));
+  return Sin(x + HALF_PI_I);
 }
 
 namespace {
@@ -80,7 +118,18 @@ struct sin_cos_entry {
 
 // Direct-mapped: an angle replaces whatever held its slot.
 constexpr int sin_cos_slots_log2 = 12;
+#ifndef TAVORIN_OUTWARD_ROUNDING
 thread_local sin_cos_entry sin_cos_table[1 << sin_cos_slots_log2];
+sin_cos_entry* sin_cos_slots() { return sin_cos_table; }
+#else
+// The outward compilation's table is made on a thread's first call, so that a process that
+// never rounds outward does not clear a second table in every thread it starts.
+sin_cos_entry* sin_cos_slots() {
+  thread_local std::unique_ptr<sin_cos_entry[]> table;
+  if (!table) table = std::make_unique<sin_cos_entry[]>(1 << sin_cos_slots_log2);
+  return table.get();
+}
+#endif
 }  // namespace
 
 void SinCos(const interval& x, interval& sine, interval& cosine) {
@@ -92,7 +141,7 @@ void SinCos(const interval& x, interval& sine, interval& cosine) {
   const std::uint64_t a = std::bit_cast<std::uint64_t>(x.inf);
   const std::uint64_t b = std::bit_cast<std::uint64_t>(x.sup);
   const std::uint64_t mixed = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
-  sin_cos_entry& e = sin_cos_table[(mixed ^ (mixed >> 29)) >> (64 - sin_cos_slots_log2)];
+  sin_cos_entry& e = sin_cos_slots()[(mixed ^ (mixed >> 29)) >> (64 - sin_cos_slots_log2)];
   if (!e.used || e.inf_bits != a || e.sup_bits != b) {
     e.inf_bits = a;
     e.sup_bits = b;
@@ -111,3 +160,4 @@ double Min(const std::vector<double>& v) {
   }
   return m;
 }
+TAVORIN_ROUNDING_END

@@ -16,6 +16,33 @@ inline constexpr double FIVE_HALF_PI = 5 * HALF_PI;
 inline constexpr double SEVEN_HALF_PI = 7 * HALF_PI;
 inline constexpr double TWO_PI = 4 * HALF_PI;
 
+TAVORIN_ROUNDING_BEGIN
+// The same as intervals. Each double above lies below its exact multiple of pi, by less than
+// one unit in its last place, so with outward rounding the interval up to the next double
+// encloses the exact value; otherwise it is the point.
+inline constexpr interval angle(double c) {
+  return outward ? interval(c, next_up(c)) : interval(c);
+}
+inline constexpr interval PI_I = angle(PI);
+inline constexpr interval HALF_PI_I = angle(HALF_PI);
+inline constexpr interval THREE_HALF_PI_I = angle(THREE_HALF_PI);
+inline constexpr interval FIVE_HALF_PI_I = angle(FIVE_HALF_PI);
+inline constexpr interval SEVEN_HALF_PI_I = angle(SEVEN_HALF_PI);
+inline constexpr interval TWO_PI_I = angle(TWO_PI);
+
+// sin and cos of glibc on x86_64 are within 1 ulp of the exact value (the known maximum errors
+// that glibc's manual lists); with outward rounding their results are widened by twice that.
+// asin, whose crossings Csin widens by 1e-5 in any case, is widened the same way.
+inline constexpr int libm_widening_ulps = 2;
+TAVORIN_INLINE double libm_down(double v) {
+  if constexpr (outward) return next_down(next_down(v));
+  return v;
+}
+TAVORIN_INLINE double libm_up(double v) {
+  if constexpr (outward) return next_up(next_up(v));
+  return v;
+}
+
 // Converts a whole number held in a floating value to a 32-bit int, saturating at the
 // ends of the range (and giving 0 for NaN) where a plain cast would be undefined.
 int saturate_to_int(long double v);
@@ -27,8 +54,9 @@ inline int saturate_to_int(double v) {
   return static_cast<int>(v);
 }
 
-// x shifted by a whole multiple of p so that its lower bound lands in [0, p).
+// x shifted by a whole multiple k of p so that its lower bound lands in [0, p).
 // x must not be empty and p must be positive.
+// With outward rounding the shift is an enclosure of k p, and a shift by 0 periods is none.
 interval Modulo(const interval& x, double p);
 interval Sqr(const interval& x);
 // The non-negative roots of the non-negative part of x.
@@ -41,3 +69,4 @@ interval Cos(const interval& x);
 void SinCos(const interval& x, interval& sine, interval& cosine);
 // +infinity for an empty vector; a NaN element replaces the running minimum.
 double Min(const std::vector<double>& v);
+TAVORIN_ROUNDING_END

@@ -1,7 +1,9 @@
 // The number type of the whole system: a closed range [inf, sup] of reals, or the
 // empty set. Emptiness is carried by the flag alone; the empty interval is stored
 // with both bounds -999, and code that reads the fields sees those bounds.
-// Bounds are plain doubles in round-to-nearest, with no outward rounding.
+// Bounds are plain doubles in round-to-nearest. Compiled with outward rounding
+// (interval/rounding.h), every operation below steps the bounds it may have rounded
+// outward, so that its result encloses the exact one; the code is the same.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <iosfwd>
 #include <limits>
 #include <vector>
+
+#include "interval/rounding.h"
 
 struct interval {
   double inf = -999;
@@ -21,8 +25,9 @@ struct interval {
   // The point [v, v].
   constexpr explicit interval(double v) : inf(v), sup(v), isempty(false) {}
   // [min(a, b), max(a, b)]; with a NaN the arguments keep their order.
-  // a >= b fails both for a < b and for a NaN, so it alone decides the swap.
-  constexpr interval(double a, double b)
+  // a >= b fails both for a < b and for a NaN, so it alone decides the swap. Every operation
+  // ends here; the larger code of outward rounding has it inlined always (interval/rounding.h).
+  TAVORIN_OUTWARD_INLINE constexpr interval(double a, double b)
       : inf(a >= b ? b : a), sup(a >= b ? a : b), isempty(false) {}
 
   // Same stored bounds and flag.
@@ -37,6 +42,15 @@ inline bool same_bits(const interval& a, const interval& b) {
          a.isempty == b.isempty;
 }
 
+// "EmptyInterval", a lone number for equal bounds, or "[inf, sup] " written with
+// 14 significant digits; that precision stays set on the stream afterwards.
+std::ostream& operator<<(std::ostream& os, const interval& x);
+// The same texts, each lower bound rounded down and each upper bound rounded up at the
+// digits written, so that the text encloses x; equal bounds are written alone only when
+// their text is exact, else as a bracketed interval. Infinities and NaN keep their texts.
+std::ostream& write_enclosure(std::ostream& os, const interval& x);
+
+TAVORIN_ROUNDING_BEGIN
 inline interval operator+(const interval& x, const interval& y);
 inline interval operator-(const interval& x);
 inline interval operator-(const interval& x, const interval& y);
@@ -44,6 +58,15 @@ inline interval operator*(double c, const interval& x);
 inline interval operator*(const interval& x, const interval& y);
 inline interval operator/(const interval& x, const interval& y);
 
+interval Hull(const std::vector<interval>& v);
+// Widened by r on both sides; an empty interval stays empty.
+inline interval Inflate(const interval& x, double r);
+// v lies in x widened by the absolute tolerance 1e-6 (with outward rounding, by the double
+// just above 1e-6, which the exact tolerance does not exceed).
+inline bool In(double v, const interval& x);
+TAVORIN_ROUNDING_END
+
+// Exact in both roundings: differences of bounds are measures, not enclosures.
 // -1 for the empty interval.
 inline double Width(const interval& x);
 // +infinity for the empty interval.
@@ -52,24 +75,13 @@ inline double Center(const interval& x);
 inline interval Inter(const interval& x, const interval& y);
 // An empty operand is ignored.
 inline interval Hull(const interval& x, const interval& y);
-interval Hull(const std::vector<interval>& v);
-// Widened by r on both sides; an empty interval stays empty.
-inline interval Inflate(const interval& x, double r);
-// v lies in x widened by the absolute tolerance 1e-6.
-inline bool In(double v, const interval& x);
 
-// "EmptyInterval", a lone number for equal bounds, or "[inf, sup] " written with
-// 14 significant digits; that precision stays set on the stream afterwards.
-std::ostream& operator<<(std::ostream& os, const interval& x);
-
-// The operations below are a few comparisons and one or two roundings each, called in every
-// contractor; they are defined here so that they inline into their callers, and the
-// smallest are inlined always, whatever the optimiser makes of the program around them.
-#define TAVORIN_INLINE [[gnu::always_inline]] inline
+// The operations below are defined here so that they inline into their callers.
+TAVORIN_ROUNDING_BEGIN
 
 TAVORIN_INLINE interval operator+(const interval& x, const interval& y) {
   if (x.isempty || y.isempty) return interval();
-  return interval(x.inf + y.inf, x.sup + y.sup);
+  return interval(add_down(x.inf, y.inf), add_up(x.sup, y.sup));
 }
 
 TAVORIN_INLINE interval operator-(const interval& x) {
@@ -84,6 +96,10 @@ TAVORIN_INLINE interval operator-(const interval& x, const interval& y) {
 
 TAVORIN_INLINE interval operator*(double c, const interval& x) {
   if (x.isempty) return interval();
+  if constexpr (outward) {
+    if (c < 0) return interval(mul_down(c, x.sup), mul_up(c, x.inf));
+    return interval(mul_down(c, x.inf), mul_up(c, x.sup));
+  }
   return interval(c * x.inf, c * x.sup);
 }
 
@@ -93,37 +109,55 @@ TAVORIN_INLINE interval operator*(const interval& x, const interval& y) {
   if (x.isempty || y.isempty) return interval();
   const double a = x.inf, c = x.sup, b = y.inf, d = y.sup;
   if (a >= 0) {
-    if (b >= 0) return interval(a * b, c * d);
-    if (d <= 0) return interval(c * b, a * d);
-    return interval(c * b, c * d);
+    if (b >= 0) return interval(mul_down(a, b), mul_up(c, d));
+    if (d <= 0) return interval(mul_down(c, b), mul_up(a, d));
+    return interval(mul_down(c, b), mul_up(c, d));
   }
   if (c <= 0) {
-    if (b >= 0) return interval(a * d, c * b);
-    if (d <= 0) return interval(c * d, a * b);
-    return interval(a * d, a * b);
+    if (b >= 0) return interval(mul_down(a, d), mul_up(c, b));
+    if (d <= 0) return interval(mul_down(c, d), mul_up(a, b));
+    return interval(mul_down(a, d), mul_up(a, b));
   }
-  if (b >= 0) return interval(a * d, c * d);
-  if (d <= 0) return interval(c * b, a * b);
-  return interval(std::min(a * d, c * b), std::max(a * b, c * d));
+  if (b >= 0) return interval(mul_down(a, d), mul_up(c, d));
+  if (d <= 0) return interval(mul_down(c, b), mul_up(a, b));
+  return interval(std::min(mul_down(a, d), mul_down(c, b)), std::max(mul_up(a, b), mul_up(c, d)));
 }
 
 TAVORIN_INLINE interval operator/(const interval& x, const interval& y) {
   if (x.isempty || y.isempty) return interval();
   const double a = x.inf, c = x.sup, b = y.inf, d = y.sup;
   if (b > 0) {
-    if (a >= 0) return interval(a / d, c / b);
-    if (c < 0) return interval(a / b, c / d);
-    return interval(a / b, c / b);
+    if (a >= 0) return interval(div_down(a, d), div_up(c, b));
+    if (c < 0) return interval(div_down(a, b), div_up(c, d));
+    return interval(div_down(a, b), div_up(c, b));
   }
   // A divisor that holds 0, even as an end point, gives the whole line.
   if (d >= 0) {
     return interval(-std::numeric_limits<double>::infinity(),
                     std::numeric_limits<double>::infinity());
   }
-  if (a >= 0) return interval(c / d, a / b);
-  if (c < 0) return interval(c / b, a / d);
-  return interval(c / d, a / d);
+  if (a >= 0) return interval(div_down(c, d), div_up(a, b));
+  if (c < 0) return interval(div_down(c, b), div_up(a, d));
+  return interval(div_down(c, d), div_up(a, d));
 }
+
+inline interval Inflate(const interval& x, double r) {
+  interval e(sub_down(x.inf, r), add_up(x.sup, r));
+  e.isempty = x.isempty;
+  return e;
+}
+
+// The tolerance of In; 1e-6 has no double, and with outward rounding the one above is taken.
+inline constexpr double in_tolerance = outward ? 0x1.0c6f7a0b5ed8ep-20 : 1e-6;
+
+inline bool In(double v, const interval& x) {
+  if (x.isempty) return false;
+  const interval e = Inflate(x, in_tolerance);
+  if (e.inf > v) return false;
+  if (v > e.sup) return false;
+  return true;
+}
+TAVORIN_ROUNDING_END
 
 TAVORIN_INLINE double Width(const interval& x) { return x.isempty ? -1 : x.sup - x.inf; }
 
@@ -148,18 +182,4 @@ TAVORIN_INLINE interval Hull(const interval& x, const interval& y) {
   r.sup = std::max(x.sup, y.sup);
   r.isempty = false;
   return r;
-}
-
-inline interval Inflate(const interval& x, double r) {
-  interval e(x.inf - r, x.sup + r);
-  e.isempty = x.isempty;
-  return e;
-}
-
-inline bool In(double v, const interval& x) {
-  if (x.isempty) return false;
-  const interval e = Inflate(x, 1e-6);
-  if (e.inf > v) return false;
-  if (v > e.sup) return false;
-  return true;
 }

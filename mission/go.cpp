@@ -16,7 +16,14 @@ constexpr const char* log_header =
     "D\xE9"
     "but\n";
 
-void write_state(std::ostream& log, const box& state) {
+void write_state(std::ostream& log, const box& state, bool guaranteed) {
+  if (guaranteed) {
+    log << "xhat=";
+    write_enclosure(log, state[1]) << ",  yhat=";
+    write_enclosure(log, state[2]) << ",  thetahat=";
+    write_enclosure(log, state[3]) << "\n";
+    return;
+  }
   log << "xhat=" << state[1] << ",  yhat=" << state[2] << ",  thetahat=" << state[3] << "\n";
 }
 
@@ -74,6 +81,7 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
   m.obs = fresh_observer;
   m.obs.threads = paving_threads(m.threads, std::max(fresh_observer.settings.static_bisections,
                                                      fresh_observer.settings.dynamic_bisections));
+  m.obs.guaranteed = m.guaranteed;
   m.obs.reset();
   m.vehicle = fresh_vehicle;
   observer& obs = m.obs;
@@ -94,7 +102,7 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
     status.show("t = " + FloatToStr(t, status.decimal_point()), false);
     obs.static_step(range, beam, heading, dt, drawing);
     check_state(obs.state, vehicle, i, dt, data_path);
-    write_state(out, obs.state);
+    write_state(out, obs.state, m.guaranteed);
     ++summary.static_steps;
     status.step_done(i, vehicle.count, t, obs.state);
   }
@@ -112,7 +120,7 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
     obs.dynamic_step(turn_rate, speed, range, beam, heading, dt, drawing);
     check_state(obs.state, vehicle, j, dt, data_path);
     out << "i=" << j;
-    write_state(out, obs.state);
+    write_state(out, obs.state, m.guaranteed);
     ++summary.dynamic_steps;
     status.step_done(j, vehicle.count, t, obs.state);
     if (obs.state.max_width() > 5) {

@@ -49,6 +49,9 @@ struct mission {
   // When given, the run uses these settings in place of those of observer.txt (whose map
   // it still reads); the caller has checked them.
   std::optional<observer_settings> settings;
+  // Every step with outward rounding, so that each box encloses what exact arithmetic would
+  // give, and each bound logged rounded outward at the log's digits (interval/rounding.h).
+  bool guaranteed = false;
 };
 
 // A step left a nan in the estimate, which it would then log at every step: the values
@@ -63,6 +66,7 @@ class estimate_error : public input_error {
 // the text of info.txt, to log, in the classic locale; the steps are drawn into the frames
 // that are bound to panes. Both files are read and checked before anything is logged or
 // drawn: bad input throws input_error naming the file and the line. A step that leaves a
-// nan in the estimate throws estimate_error before its line is logged.
+// nan in the estimate throws estimate_error before its line is logged. m.guaranteed picks the
+// rounding of the steps and of the log.
 run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostream& log,
                mission_status& status);

@@ -8,6 +8,7 @@
 #include "interval/contractors.h"
 #include "interval/functions.h"
 
+TAVORIN_ROUNDING_BEGIN
 namespace {
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
@@ -66,9 +67,9 @@ void contract_range(interval& d, interval& x, interval& y, interval& phi, const 
   // bounds through both; only the shift of the cosine's angle and back can still round.
   const bool sine_kept = Csin_keeps(s, sine_of_phi, phi);
   if (!sine_kept) Csin(s, phi, -1);
-  const interval q = phi + interval(HALF_PI);
+  const interval q = phi + HALF_PI_I;
   if (sine_kept && Csin_keeps(c, cosine_of_phi, q)) {
-    phi = Inter(phi, q - interval(HALF_PI));
+    phi = Inter(phi, q - HALF_PI_I);
   } else {
     Ccos(c, phi, -1);
   }
@@ -112,21 +113,32 @@ void contract_on_segment(interval& x, interval& y, double x1, double y1, double 
   y = Inter(y, Hull(interval(y1), interval(y2)));
   interval ax = interval(x1) - x;
   interval ay = interval(y1) - y;
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
   interval z(0, 0);
-  Cdet(z, dx, dy, ax, ay, -1);
+  if constexpr (outward) {
+    // The direction of the segment as enclosures: x2 - x1 need not be a double.
+    const interval dx = interval(x2) - interval(x1);
+    const interval dy = interval(y2) - interval(y1);
+    Cdet(z, dx, dy, ax, ay, -1);
+  } else {
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    Cdet(z, dx, dy, ax, ay, -1);
+  }
   Csub(ay, y1, y, -1);
   Csub(ax, x1, x, -1);
   mark_both_empty_if_either(x, y);
 }
 
 void contract_on_circle(interval& x, interval& y, double cx, double cy, double r) {
-  contract_circle_norm(x, y, cx, cy, interval(r * r, r * r));
+  if constexpr (outward) {
+    contract_circle_norm(x, y, cx, cy, Sqr(interval(r)));
+  } else {
+    contract_circle_norm(x, y, cx, cy, interval(r * r, r * r));
+  }
 }
 
 void contract_in_disk(interval& x, interval& y, double cx, double cy, double r) {
-  contract_circle_norm(x, y, cx, cy, interval(0, r * r));
+  contract_circle_norm(x, y, cx, cy, interval(0, mul_up(r, r)));
 }
 
 double ray_to_segment(double px, double py, double theta, double x1, double y1, double x2,
@@ -171,3 +183,4 @@ double expected_range(double px, double py, double theta, const observer_map& ma
         ray_to_circle(px, py, theta, map.circle_x[i], map.circle_y[i], map.circle_radius[i]));
   return std::min(Min(ds), Min(dc));
 }
+TAVORIN_ROUNDING_END

@@ -8,6 +8,7 @@
 #include "interval/interval.h"
 #include "observer/observer_map.h"
 
+TAVORIN_ROUNDING_BEGIN
 // The end (x + d cos phi, y + d sin phi) of a beam lies on the map.
 void contract_range(interval& d, interval& x, interval& y, interval& phi, const observer_map& map);
 // (px, py) lies on a segment or a circle: the hull of the two families' contractions.
@@ -25,3 +26,4 @@ double ray_to_segment(double px, double py, double theta, double x1, double y1, 
 double ray_to_circle(double px, double py, double theta, double cx, double cy, double r);
 // The nearest map element along the ray, or +infinity when it meets nothing.
 double expected_range(double px, double py, double theta, const observer_map& map);
+TAVORIN_ROUNDING_END

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "observer/estimator.h"
+#include "observer/map_contractors.h"
 #include "observer/observer_file.h"
 
 observer::observer(const observer_settings& s, observer_map m) : settings(s), map(std::move(m)) {
@@ -28,4 +30,60 @@ void observer::reset() {
   trail_beam.clear();
   trail_range.clear();
   state = initial_box;
+}
+
+void observer::static_step(double range, double beam, double heading, double dt,
+                           localisation_view& view) {
+  localise(0, 0, range, beam, heading, dt, settings.static_bisections, view);
+}
+
+void observer::dynamic_step(double turn_rate, double speed, double range, double beam,
+                            double heading, double dt, localisation_view& view) {
+  localise(turn_rate, speed, range, beam, heading, dt, settings.dynamic_bisections, view);
+}
+
+void observer::localise(double turn_rate, double speed, double range, double beam, double heading,
+                        double dt, int budget, localisation_view& view) {
+  if (guaranteed) {
+    estimator<rounding::outward>::localise(*this, turn_rate, speed, range, beam, heading, dt,
+                                           budget, view);
+  } else {
+    estimator<rounding::nearest>::localise(*this, turn_rate, speed, range, beam, heading, dt,
+                                           budget, view);
+  }
+}
+
+void observer::contract(box& X) const {
+  if (guaranteed) {
+    estimator<rounding::outward>::contract(*this, X);
+  } else {
+    estimator<rounding::nearest>::contract(*this, X);
+  }
+}
+
+void observer::predict_forward(const interval& x, const interval& y, const interval& theta,
+                               double turn_rate, double speed, double dt, interval& x2,
+                               interval& y2, interval& theta2) {
+  estimator<rounding::nearest>::predict_forward(x, y, theta, turn_rate, speed, dt, x2, y2, theta2);
+}
+
+void observer::predict_backward(const interval& x2, const interval& y2, const interval& theta2,
+                                double turn_rate, double speed, double dt, interval& x, interval& y,
+                                interval& theta) {
+  estimator<rounding::nearest>::predict_backward(x2, y2, theta2, turn_rate, speed, dt, x, y, theta);
+}
+
+void observer::record_trail(double x, double y, double heading, double beam) {
+  if (static_cast<int>(trail_x.size()) > settings.window_size) {
+    trail_x.pop_front();
+    trail_y.pop_front();
+    trail_heading.pop_front();
+    trail_beam.pop_front();
+    trail_range.pop_front();
+  }
+  trail_x.push_back(x);
+  trail_y.push_back(y);
+  trail_heading.push_back(heading);
+  trail_beam.push_back(beam);
+  trail_range.push_back(expected_range(x, y, heading + beam, map));
 }

@@ -37,6 +37,10 @@ class observer {
   // same for every count. contract() may be called from several threads at once.
   int threads = 1;
 
+  // Outward rounding in every step (interval/rounding.h): each box is then an enclosure of
+  // what exact arithmetic would give. Off, the steps round to nearest, as they always have.
+  bool guaranteed = false;
+
   // No settings, no map; state and initial box of dimension 3, empty.
   observer() = default;
   // The initial box is built from the settings; the state stays empty until reset().
@@ -65,7 +69,7 @@ class observer {
   void contract(box& X) const;
 
   // The motion model over one sample, forward and its exact inverse; both evaluate cosine
-  // and sine at the earlier heading.
+  // and sine at the earlier heading. Rounded to nearest.
   static void predict_forward(const interval& x, const interval& y, const interval& theta,
                               double turn_rate, double speed, double dt, interval& x2, interval& y2,
                               interval& theta2);
@@ -76,7 +80,4 @@ class observer {
   // Appends a pose of the estimate to the trail, with its beam and the range expected along
   // it; the oldest entry goes first once the trail holds more than window_size.
   void record_trail(double x, double y, double heading, double beam);
-
- private:
-  void predict_state(double turn_rate, double speed, double dt);
 };

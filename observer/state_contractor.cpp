@@ -2,32 +2,73 @@
 
 #include "interval/contractors.h"
 #include "interval/functions.h"
+#include "observer/estimator.h"
 #include "observer/map_contractors.h"
 #include "observer/observer.h"
 #include "sets/relaxed_intersection.h"
 
-void observer::predict_forward(const interval& x, const interval& y, const interval& theta,
-                               double turn_rate, double speed, double dt, interval& x2,
-                               interval& y2, interval& theta2) {
-  const double s = dt * speed;
-  interval sine, cosine;
-  SinCos(theta, sine, cosine);
-  x2 = x + s * cosine;
-  y2 = y + s * sine;
-  theta2 = theta + interval(dt * turn_rate);
+TAVORIN_ROUNDING_BEGIN
+namespace {
+// With outward rounding the products of dt with the speed and the turn rate are enclosures.
+TAVORIN_INLINE interval product(double a, double b) {
+  if constexpr (outward) return interval(mul_down(a, b), mul_up(a, b));
+  return interval(a * b);
 }
 
-void observer::predict_backward(const interval& x2, const interval& y2, const interval& theta2,
-                                double turn_rate, double speed, double dt, interval& x, interval& y,
-                                interval& theta) {
-  theta = theta2 - interval(dt * turn_rate);
-  const double s = dt * speed;
+// The motion model's steps, inlined into the contraction's loops.
+TAVORIN_INLINE void forward_step(const interval& x, const interval& y, const interval& theta,
+                                 double turn_rate, double speed, double dt, interval& x2,
+                                 interval& y2, interval& theta2) {
   interval sine, cosine;
   SinCos(theta, sine, cosine);
-  x = x2 - s * cosine;
-  y = y2 - s * sine;
+  if constexpr (outward) {
+    const interval s = product(dt, speed);
+    x2 = x + s * cosine;
+    y2 = y + s * sine;
+  } else {
+    const double s = dt * speed;
+    x2 = x + s * cosine;
+    y2 = y + s * sine;
+  }
+  theta2 = theta + product(dt, turn_rate);
 }
 
+TAVORIN_INLINE void backward_step(const interval& x2, const interval& y2, const interval& theta2,
+                                  double turn_rate, double speed, double dt, interval& x,
+                                  interval& y, interval& theta) {
+  theta = theta2 - product(dt, turn_rate);
+  interval sine, cosine;
+  SinCos(theta, sine, cosine);
+  if constexpr (outward) {
+    const interval s = product(dt, speed);
+    x = x2 - s * cosine;
+    y = y2 - s * sine;
+  } else {
+    const double s = dt * speed;
+    x = x2 - s * cosine;
+    y = y2 - s * sine;
+  }
+}
+}  // namespace
+TAVORIN_ROUNDING_END
+
+template <>
+void estimator<rounding_mode>::predict_forward(const interval& x, const interval& y,
+                                               const interval& theta, double turn_rate,
+                                               double speed, double dt, interval& x2, interval& y2,
+                                               interval& theta2) {
+  forward_step(x, y, theta, turn_rate, speed, dt, x2, y2, theta2);
+}
+
+template <>
+void estimator<rounding_mode>::predict_backward(const interval& x2, const interval& y2,
+                                                const interval& theta2, double turn_rate,
+                                                double speed, double dt, interval& x, interval& y,
+                                                interval& theta) {
+  backward_step(x2, y2, theta2, turn_rate, speed, dt, x, y, theta);
+}
+
+TAVORIN_ROUNDING_BEGIN
 namespace {
 struct pose {
   interval x, y, theta;
@@ -49,11 +90,19 @@ struct contract_storage {
 };
 thread_local contract_storage storage;
 }  // namespace
+TAVORIN_ROUNDING_END
 
-void observer::contract(box& X) const {
+template <>
+void estimator<rounding_mode>::contract(const observer& obs, box& X) {
   if (X.is_empty()) return;
+  const observer_settings& settings = obs.settings;
+  const std::vector<double>& window_turn_rate = obs.window_turn_rate;
+  const std::vector<double>& window_speed = obs.window_speed;
+  const std::vector<double>& window_dt = obs.window_dt;
+  const std::vector<interval>& window_range = obs.window_range;
+  const std::vector<double>& window_beam = obs.window_beam;
   const int N = settings.window_size;
-  const observer_map& m = map;
+  const observer_map& m = obs.map;
   contract_storage& w = storage;
 
   const double* turn_rate = window_turn_rate.data();
@@ -66,8 +115,8 @@ void observer::contract(box& X) const {
   B.resize(static_cast<std::size_t>(N), box(3));
   B[N - 1] = X;
   for (int k = N - 2; k >= 0; --k) {
-    predict_backward(B[k + 1][1], B[k + 1][2], B[k + 1][3], turn_rate[k], speed[k], dt[k], B[k][1],
-                     B[k][2], B[k][3]);
+    backward_step(B[k + 1][1], B[k + 1][2], B[k + 1][3], turn_rate[k], speed[k], dt[k], B[k][1],
+                  B[k][2], B[k][3]);
   }
 
   // Each reading narrows its own carried-back box, which is then carried forward again;
@@ -95,7 +144,7 @@ void observer::contract(box& X) const {
       w.step_start[n] = p;
       w.step_sweep[n] = i;
       interval x2, y2, theta2;
-      predict_forward(p.x, p.y, p.theta, turn_rate[n], speed[n], dt[n], x2, y2, theta2);
+      forward_step(p.x, p.y, p.theta, turn_rate[n], speed[n], dt[n], x2, y2, theta2);
       p.x = Inter(x2, B[n + 1][1]);
       p.y = Inter(y2, B[n + 1][2]);
       p.theta = Inter(theta2, B[n + 1][3]);

@@ -46,12 +46,6 @@ void box::bisect_at(int k, box& first, box& second) const {
   second[k].inf = c;
 }
 
-box operator+(const box& a, const box& b) {
-  box s(a.dim());
-  for (int i = 1; i <= a.dim(); ++i) s[i] = a[i] + b[i];
-  return s;
-}
-
 double Distance(const box& a, const box& b) {
   double d = 0;
   for (int i = 1; i <= a.dim(); ++i) {

@@ -43,8 +43,16 @@ class box {
   std::vector<interval> large_;
 };
 
-// Coordinate-wise sum with a's dimension; b must have at least as many coordinates.
-box operator+(const box& a, const box& b);
+TAVORIN_ROUNDING_BEGIN
+// Coordinate-wise sum with a's dimension; b must have at least as many coordinates. Defined
+// here, so that it rounds as its caller does.
+inline box operator+(const box& a, const box& b) {
+  box s(a.dim());
+  for (int i = 1; i <= a.dim(); ++i) s[i] = a[i] + b[i];
+  return s;
+}
+TAVORIN_ROUNDING_END
+
 // The largest move of any bound between a and b; -1 when a coordinate of either is empty.
 double Distance(const box& a, const box& b);
 // An empty box never widens a hull.

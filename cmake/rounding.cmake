@@ -1,0 +1,15 @@
+# The estimator's arithmetic is compiled twice (interval/rounding.h): as it is, with bounds
+# rounded to nearest, and with TAVORIN_OUTWARD_ROUNDING, which steps them outward. The second
+# compilation of a folder's sources is an object library that goes into the folder's own
+# library, so each layer stays one library and a run picks the rounding when it starts.
+#
+# tavorin_outward_objects(<target> SOURCES <files> [LINKS <libraries>])
+function(tavorin_outward_objects target)
+  cmake_parse_arguments(O "" "" "SOURCES;LINKS" ${ARGN})
+  tavorin_layer_of_folder(layer)
+  tavorin_include_root(${layer} root)
+  add_library(${target} OBJECT ${O_SOURCES})
+  target_include_directories(${target} PRIVATE ${root})
+  target_compile_definitions(${target} PRIVATE TAVORIN_OUTWARD_ROUNDING)
+  target_link_libraries(${target} PRIVATE tavorin_flags ${O_LINKS})
+endfunction()

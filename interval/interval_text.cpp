@@ -1,0 +1,137 @@
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "interval/interval.h"
+
+std::ostream& operator<<(std::ostream& os, const interval& x) {
+  if (x.isempty) return os << "EmptyInterval";
+  if (!(x.inf < x.sup) && !(x.inf > x.sup)) return os << x.inf;
+  os << "[";
+  os.precision(14);
+  os << x.inf << ", ";
+  os.precision(14);
+  os << x.sup << "] ";
+  return os;
+}
+
+namespace {
+// The texts below are those of a stream in the general float format, which prints as
+// printf's %.*g does; to_chars gives the same, in every locale.
+std::string general_text(double v, int digits) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits);
+  return std::string(text, end.ptr);
+}
+
+double value_of(const std::string& text) {
+  double v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
+}
+
+// A decimal as its significant digits (no leading or trailing zeros) and the power of ten of
+// the first one; zero has no digits. The sign is left out.
+struct decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+decimal decimal_of(const char* begin, const char* end) {
+  if (begin < end && (*begin == '-' || *begin == '+')) ++begin;
+  const char* e = begin;
+  while (e < end && *e != 'e') ++e;
+  decimal d;
+  int point = -1;
+  for (const char* c = begin; c < e; ++c) {
+    if (*c == '.') {
+      point = static_cast<int>(d.digits.size());
+    } else {
+      d.digits += *c;
+    }
+  }
+  if (point < 0) point = static_cast<int>(d.digits.size());
+  int power = 0;
+  if (e < end) std::from_chars(e + 1 + (e[1] == '+'), end, power);
+  d.exponent = point - 1 + power;
+  const std::size_t first = d.digits.find_first_not_of('0');
+  if (first == std::string::npos) return {};
+  d.digits.erase(0, first);
+  d.exponent -= static_cast<int>(first);
+  d.digits.erase(d.digits.find_last_not_of('0') + 1);
+  return d;
+}
+
+// The sign of |text| - |v|, exactly. A double's decimal expansion ends within 767 significant
+// digits, which to_chars writes out in full.
+int compare_magnitudes(const std::string& text, double v) {
+  char exact[800];
+  const auto end =
+      std::to_chars(exact, exact + sizeof exact, v, std::chars_format::scientific, 766);
+  const decimal a = decimal_of(text.data(), text.data() + text.size());
+  const decimal b = decimal_of(exact, end.ptr);
+  if (a.digits.empty() || b.digits.empty())
+    return a.digits.empty() ? (b.digits.empty() ? 0 : -1) : 1;
+  if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
+  const int order = a.digits.compare(b.digits);
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+// The text of v at the given significant digits, rounded towards +infinity (up) or towards
+// -infinity: rounded to nearest, and when that went the wrong way, the last digit moved one
+// unit. Rounding is monotone, so a text that reads back above v is above it, and one that
+// reads back below is below; only one that reads back as v itself needs the exact comparison.
+// A decimal of at most 15 digits survives the trip through its nearest double, so the moved
+// decimal is read into a double and written again.
+std::string directed_text(double v, int digits, bool up) {
+  std::string text = general_text(v, digits);
+  if (!std::isfinite(v) || digits < 1 || digits > 15) return text;
+  const bool negative = std::signbit(v);
+  // Whether the text is to grow in magnitude, away from 0, or shrink.
+  const bool away = up != negative;
+  const double printed = value_of(text);
+  int order = std::fabs(printed) < std::fabs(v) ? -1 : std::fabs(printed) > std::fabs(v) ? 1 : 0;
+  if (order == 0) order = compare_magnitudes(text, v);
+  if (away ? order >= 0 : order <= 0) return text;
+  char sci[64];
+  const auto end =
+      std::to_chars(sci, sci + sizeof sci, printed, std::chars_format::scientific, digits - 1);
+  const std::string s(sci, end.ptr);
+  std::int64_t mantissa = 0;
+  std::size_t i = negative ? 1 : 0;
+  for (; i < s.size() && s[i] != 'e'; ++i)
+    if (s[i] != '.') mantissa = mantissa * 10 + (s[i] - '0');
+  int exponent = std::atoi(s.c_str() + i + 1) - (digits - 1);
+  std::int64_t one = 1;
+  for (int k = 1; k < digits; ++k) one *= 10;
+  if (away) {
+    if (++mantissa == one * 10) {
+      mantissa = one;
+      ++exponent;
+    }
+  } else if (--mantissa < one) {
+    mantissa = one * 10 - 1;
+    --exponent;
+  }
+  const std::string moved =
+      (negative ? "-" : "") + std::to_string(mantissa) + "e" + std::to_string(exponent);
+  return general_text(value_of(moved), digits);
+}
+}  // namespace
+
+std::ostream& write_enclosure(std::ostream& os, const interval& x) {
+  if (x.isempty) return os << "EmptyInterval";
+  if (!(x.inf < x.sup) && !(x.inf > x.sup)) {
+    const int digits = static_cast<int>(os.precision());
+    const std::string alone = general_text(x.inf, digits == 0 ? 1 : digits);
+    if (!std::isfinite(x.inf) || compare_magnitudes(alone, x.inf) == 0) return os << x.inf;
+  }
+  os << "[";
+  os.precision(14);
+  os << directed_text(x.inf, 14, false) << ", ";
+  os << directed_text(x.sup, 14, true) << "] ";
+  return os;
+}

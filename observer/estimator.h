@@ -1,0 +1,21 @@
+// The computing steps of the observer, once for each rounding of the interval core
+// (interval/rounding.h). observer/localisation.cpp and observer/state_contractor.cpp are
+// compiled once with each rounding, each defining the steps of its own; the members of
+// observer call the steps of the rounding the observer was set to.
+#pragma once
+
+#include "interval/rounding.h"
+#include "observer/observer.h"
+
+template <rounding R>
+struct estimator {
+  static void localise(observer& obs, double turn_rate, double speed, double range, double beam,
+                       double heading, double dt, int budget, localisation_view& view);
+  static void contract(const observer& obs, box& X);
+  static void predict_forward(const interval& x, const interval& y, const interval& theta,
+                              double turn_rate, double speed, double dt, interval& x2, interval& y2,
+                              interval& theta2);
+  static void predict_backward(const interval& x2, const interval& y2, const interval& theta2,
+                               double turn_rate, double speed, double dt, interval& x, interval& y,
+                               interval& theta);
+};

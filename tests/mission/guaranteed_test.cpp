@@ -1,0 +1,102 @@
+// The guaranteed mode: a run whose boxes enclose what exact arithmetic would give, beside the
+// same run rounded to nearest.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mission/mission.h"
+#include "support/files.h"
+#include "support/interval_checks.h"
+#include "support/statuses.h"
+#include "support/temp_folder.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct replayed {
+  std::string log;
+  std::vector<step_record> steps;
+};
+
+replayed replay(const fs::path& folder, bool guaranteed) {
+  mission m;
+  m.guaranteed = guaranteed;
+  recording_status status;
+  std::ostringstream log;
+  GO(m, folder, log, status);
+  return {log.str(), status.steps};
+}
+
+// A vehicle held still at (1, 0.1), heading 0, reading a range of exactly 0.5 straight ahead
+// to a wall from (0, 0) to (3, 0.2): the end of the beam is the wall's midpoint (1.5, 0.1).
+// Its x is known exactly (x_min = x_max), its y somewhere in [0, 0.2]. Rounded to nearest,
+// the wall's constraint misses the point by a hair, nothing survives and the step restarts
+// from the initial box; rounded outward, the point stays and y narrows onto 0.1.
+TEST(GuaranteedMode, KeepsAnExactPoseThatRoundingToNearestLoses) {
+  temp_folder folder("guaranteed");
+  write_file(folder / "observer.txt",
+             "1 % window_size\n0 % outlier_count\n4 % static_bisections\n4 % dynamic_bisections\n"
+             "1 1 0 0.2 % x_min x_max y_min y_max\n0 % heading_offset\n0 0 % heading_min max\n"
+             "0 0.01 % range_error heading_error\n0 0 0 % noises\n1 0.1 5 % area\n0\n1\n"
+             "0 0 3 0.2\n");
+  write_file(folder / "data.txt",
+             "0.0 1 0 0.5 0 0 0 0\n0.1 1 0 0.5 0 0 0 0\n0.2 1 0 0.5 0 0 0 0\n");
+
+  const replayed nearest = replay(folder.path(), false);
+  ASSERT_EQ(nearest.steps.size(), 1u);
+  EXPECT_PRED_FORMAT2(same_interval, nearest.steps[0].state[2], interval(0, 0.2));
+  EXPECT_NE(nearest.log.find("xhat=1,  yhat=[0, 0.2] ,  thetahat=0\n"), std::string::npos)
+      << nearest.log;
+
+  const replayed guaranteed = replay(folder.path(), true);
+  ASSERT_EQ(guaranteed.steps.size(), 1u);
+  const interval y = guaranteed.steps[0].state[2];
+  EXPECT_TRUE(!y.isempty && y.inf <= 0.1 && 0.1 <= y.sup && Width(y) < 1e-12) << describe(y);
+  EXPECT_NE(guaranteed.log.find("yhat=[0.099999999999999, 0.10000000000001] "), std::string::npos)
+      << guaranteed.log;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// On the example missions every guaranteed box holds the box rounded to nearest, and is
+// hardly wider: the median widths agree within 1 %. The nearest box is no enclosure, so it
+// may reach past the exact box, and past the guaranteed one, by its own roundings: by a few
+// units of the last place, far below the tolerance here.
+TEST(GuaranteedMode, BoxesHoldTheRoundedToNearestOnesOnTheExamples) {
+  for (const char* name : {"pool", "pillars", "lshape"}) {
+    SCOPED_TRACE(name);
+    const fs::path folder = fs::path(TAVORIN_SOURCE_DIR) / "examples" / name;
+    const replayed nearest = replay(folder, false);
+    const replayed guaranteed = replay(folder, true);
+    ASSERT_EQ(nearest.steps.size(), guaranteed.steps.size());
+    ASSERT_FALSE(nearest.steps.empty());
+    std::vector<double> widths[2][4];
+    for (std::size_t i = 0; i < nearest.steps.size(); ++i) {
+      for (int k = 1; k <= 3; ++k) {
+        const interval& d = nearest.steps[i].state[k];
+        const interval& g = guaranteed.steps[i].state[k];
+        constexpr double rounding = 1e-12;
+        ASSERT_TRUE(d.isempty ||
+                    (!g.isempty && g.inf <= d.inf + rounding && d.sup <= g.sup + rounding))
+            << "sample " << nearest.steps[i].sample << ", coordinate " << k << ": " << describe(g)
+            << " does not hold " << describe(d);
+        widths[0][k].push_back(Width(d));
+        widths[1][k].push_back(Width(g));
+      }
+    }
+    for (int k = 1; k <= 3; ++k) {
+      const double d = median(widths[0][k]), g = median(widths[1][k]);
+      EXPECT_LE(g, d * 1.01) << "coordinate " << k;
+      EXPECT_GE(g, d) << "coordinate " << k;
+    }
+  }
+}
+
+}  // namespace
