@@ -1,11 +1,12 @@
-// The desktop window: `tavorin-gui [--run] [--quit-when-done] [--threads N] [MISSION_FOLDER]`
-// opens the window on the mission of the folder (the working directory by default, the
-// bundled example when that holds no mission, its results then going to the working
-// directory); --run presses Start once the window shows; --quit-when-done ends the program
-// when a run ends, with 0, or 2 when the run failed, and prints the status bar's last text;
-// --threads sets how many threads share the estimator's pavings (0, the default, for the cores
-// available). --help and --version exit 0; a bad command line exits 2. SIGINT, SIGTERM and SIGHUP
-// end it with 128 + the signal; a run going then stops first and leaves its folder as it was.
+// The desktop window: `tavorin-gui [--run] [--quit-when-done] [--threads N] [--guaranteed]
+// [MISSION_FOLDER]` opens the window on the mission of the folder (the working directory by
+// default, the bundled example when that holds no mission, its results then going to the
+// working directory); --run presses Start once the window shows; --quit-when-done ends the
+// program when a run ends, with 0, or 2 when the run failed, and prints the status bar's last
+// text; --threads sets how many threads share the estimator's pavings (0, the default, for the
+// cores available); --guaranteed starts with the menu's outward-rounding toggle on. --help and
+// --version exit 0; a bad command line exits 2. SIGINT, SIGTERM and SIGHUP end it with 128 +
+// the signal; a run going then stops first and leaves its folder as it was.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
@@ -58,6 +59,7 @@ class press_start_when_painted : public QObject {
 struct command_line {
   bool run = false;
   bool quit_when_done = false;
+  bool guaranteed = false;
   int threads = 0;
   fs::path folder;  // empty: the working directory, or the bundled example
 };
@@ -77,7 +79,9 @@ int read_command_line(int argc, char** argv, command_line& line) {
                                 "it wrote its files, 2 when it failed.");
   const QCommandLineOption threads(
       "threads", "Threads that share the estimator's pavings (0: the cores available).", "N", "0");
-  parser.addOptions({help, version, run, quit, threads});
+  const QCommandLineOption guaranteed(
+      "guaranteed", "Start with the Guaranteed bounds toggle on: every bound rounded outward.");
+  parser.addOptions({help, version, run, quit, threads, guaranteed});
   parser.addPositionalArgument(
       "folder",
       "The mission folder (default: the working directory; the bundled example when that "
@@ -111,6 +115,7 @@ int read_command_line(int argc, char** argv, command_line& line) {
   if (!folders.isEmpty()) line.folder = folder_argument(argc, argv, folders[0]);
   line.run = parser.isSet(run);
   line.quit_when_done = parser.isSet(quit);
+  line.guaranteed = parser.isSet(guaranteed);
   return -1;
 }
 }  // namespace
@@ -140,6 +145,7 @@ int main(int argc, char** argv) {
   }
   try {
     TForm1 form(folder, line.threads, output);
+    form.set_guaranteed(line.guaranteed);
     // A signal while no run goes ends the program here; during a run, the run stops first.
     QSocketNotifier stop(stop_signal_fd(), QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, [&form, &stop] {

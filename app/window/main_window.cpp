@@ -224,11 +224,12 @@ void TForm1::Button1Click() {
   Edit1->setText("Begin the mission");
   Edit1->setToolTip({});
   show_status("Running the mission of " + shown(folder_) + "...");
-  for (QAction* a : {menu_.open_folder, menu_.open_example}) a->setEnabled(false);
+  for (QAction* a : {menu_.open_folder, menu_.open_example, menu_.guaranteed}) a->setEnabled(false);
   replay_options options;
   options.input_folder = folder_;
   options.output_folder = output_;
   options.threads = threads_;
+  options.guaranteed = guaranteed();
   pane_refs refs{};
   for (int i = 0; i < pane_count; ++i) refs[i] = panes_[i].get();
   // After each step the panes hand their drawing over to the screen; at the end the window
@@ -268,7 +269,7 @@ void TForm1::end_run() {
   // The panes as the run left them: what their bitmaps hold.
   for (pane_widget* image : images) image->sync();
   if (!outcome.last.text.empty()) Edit1->setText(QString::fromStdString(outcome.last.text));
-  for (QAction* a : {menu_.open_folder, menu_.open_example}) a->setEnabled(true);
+  for (QAction* a : {menu_.open_folder, menu_.open_example, menu_.guaranteed}) a->setEnabled(true);
   // A signal that came after the run's last look at it ends the program all the same.
   const int signal = outcome.signal != 0 ? outcome.signal : stop_signal();
   if (signal != 0) {

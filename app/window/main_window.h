@@ -56,6 +56,9 @@ class TForm1 : public QWidget {
   bool open_bundled_example();
   const std::filesystem::path& mission_folder() const { return folder_; }
   const std::filesystem::path& output_folder() const { return output_; }
+  // Whether the next run rounds every bound outward (the menu's toggle).
+  void set_guaranteed(bool on) { menu_.guaranteed->setChecked(on); }
+  bool guaranteed() const { return menu_.guaranteed->isChecked(); }
   // The text of the status bar.
   QString status_text() const { return status_->text(); }
   // The whole form: the panes, the menu and the status bar.

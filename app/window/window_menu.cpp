@@ -10,6 +10,12 @@ window_menu::window_menu(QWidget* parent) : bar(new QMenuBar(parent)) {
   open_example = mission->addAction("Open the bundled &example");
   open_output = mission->addAction("Show the o&utput folder");
   mission->addSeparator();
+  guaranteed = mission->addAction("&Guaranteed bounds (outward rounding)");
+  guaranteed->setCheckable(true);
+  guaranteed->setToolTip(
+      "Every bound rounded outward, so that each box encloses what exact arithmetic gives; "
+      "the log's bounds are rounded outward too.");
+  mission->addSeparator();
   quit = mission->addAction("&Quit");
   quit->setShortcut(QKeySequence::Quit);
 }

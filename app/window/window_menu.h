@@ -12,5 +12,6 @@ struct window_menu {
   QAction* open_folder;   // choose a mission folder
   QAction* open_example;  // the bundled example mission
   QAction* open_output;   // show the folder the log and the pictures go to
+  QAction* guaranteed;    // checked: the next run rounds every bound outward
   QAction* quit;
 };

@@ -71,6 +71,28 @@ TEST(LiveRun, KeepsTheEventLoopTurningAndWritesWhatTheHeadlessRunWrites) {
     EXPECT_EQ(read_file(folder / name), read_file(headless / name)) << name;
 }
 
+// The menu's toggle gives the window's run the outward rounding of tavorin --guaranteed.
+TEST(LiveRun, TheGuaranteedToggleWritesWhatAGuaranteedHeadlessRunWrites) {
+  temp_folder folder, headless;
+  copy_mission("tiny-1", folder.path());
+  TForm1 form(folder.path(), 1);
+  form.set_guaranteed(true);
+  form.Button1Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.running(); }, 120000));
+
+  replay_options options;
+  options.input_folder = folder.path();
+  options.output_folder = headless.path();
+  options.draw = false;
+  quiet_status quiet;
+  qimage_source qt_panes;
+  const std::string nearest = read_file(reference_mission("tiny-1") / "info.txt");
+  options.guaranteed = true;
+  run_headless(options, quiet, qt_panes);
+  EXPECT_EQ(read_file(folder / "info.txt"), read_file(headless / "info.txt"));
+  EXPECT_NE(read_file(folder / "info.txt"), nearest);
+}
+
 struct gui_result {
   int code;
   std::string out, err;
