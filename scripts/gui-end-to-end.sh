@@ -17,6 +17,8 @@ fi
 
 # The window on the virtual screen, whatever platform the tests around ask for.
 export QT_QPA_PLATFORM=xcb
+# A sanitized build: what the window system's libraries hold at exit is theirs.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/scripts/lsan-window-system.supp"
 work=$(mktemp -d)
 shots=${2:-$work/shots}
 mkdir -p "$shots" "$work/mission" "$work/headless" "$work/config"
@@ -103,7 +105,10 @@ status=0
 wait "$gui_pid" || status=$?
 echo "run 3: the program ended $((($(date +%s%N) - asked) / 1000000)) ms after Quit"
 gui_pid=
-[ "$status" -eq 0 ] || fail "closing during a run ended the program with $status"
+if [ "$status" -ne 0 ]; then
+  cat "$work/err" >&2
+  fail "closing during a run ended the program with $status"
+fi
 no_run_folder || fail "closing during a run left its run folder"
 compgen -G "$work/mission/*.part" >/dev/null && fail "closing during a run left a .part file"
 same_as "$work/second"
