@@ -39,6 +39,16 @@
 #define TAVORIN_OUTWARD_INLINE
 #endif
 
+// For the same reason the map's contractors, run for every reading of every box, have every
+// call in them inlined in the outward compilation: the squares, roots and contractors they
+// call live in other sources, and the link-time optimiser, which sees them together, leaves
+// the larger outward ones out of line. Rounded to nearest it is left to decide.
+#ifdef TAVORIN_OUTWARD_ROUNDING
+#define TAVORIN_OUTWARD_FLATTEN [[gnu::flatten]]
+#else
+#define TAVORIN_OUTWARD_FLATTEN
+#endif
+
 enum class rounding { nearest, outward };
 
 // The next double below v, and above. An infinity towards which the step goes, and a NaN,
