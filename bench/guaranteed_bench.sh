@@ -2,7 +2,8 @@
 # The guaranteed mode's cost: whole replays of tavorin with and without --guaranteed, side by
 # side in one hyperfine run per mission, on the three example missions and a heavier simulated
 # one (the pool with a window of 25 and budgets 150 / 40). With --baseline BIN, a tavorin built
-# elsewhere (an earlier commit, say) is timed in the same run, for the default mode's speed.
+# elsewhere (an earlier commit, say) is timed in the same run in both modes, for the default
+# mode's speed and the guaranteed mode's cost before and after.
 # Prints a markdown table of the median wall times and the ratios.
 #
 #   bash bench/guaranteed_bench.sh [--build DIR] [--baseline BIN] [--runs N]
@@ -30,11 +31,12 @@ for m in pool pillars lshape; do cp -r "$repo/examples/$m" "$work/$m"; done
 "$build/tools/tavorin-simulate" --scenario pool --seed 1 --out "$work/big" --set window_size=25 \
   --set static_bisections=150 --set dynamic_bisections=40 >/dev/null
 
-echo "| mission |${baseline:+ baseline |} default | guaranteed | guaranteed / default |${baseline:+ default / baseline |}"
-echo "|---|${baseline:+---|}---|---|---|${baseline:+---|}"
+echo "| mission |${baseline:+ baseline | baseline guaranteed | baseline ratio |} default | guaranteed | guaranteed / default |${baseline:+ default / baseline |}"
+echo "|---|${baseline:+---|---|---|}---|---|---|${baseline:+---|}"
 for m in pool pillars lshape big; do
   commands=()
-  [ -z "$baseline" ] || commands+=(-n baseline "$baseline -q --no-draw --threads 1 $work/$m -o $work/out-b")
+  [ -z "$baseline" ] || commands+=(-n baseline "$baseline -q --no-draw --threads 1 $work/$m -o $work/out-b"
+    -n baseline-guaranteed "$baseline -q --no-draw --threads 1 --guaranteed $work/$m -o $work/out-bg")
   commands+=(-n default "$tavorin -q --no-draw --threads 1 $work/$m -o $work/out-d")
   commands+=(-n guaranteed "$tavorin -q --no-draw --threads 1 --guaranteed $work/$m -o $work/out-g")
   hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$work/$m.json" "${commands[@]}"
@@ -43,7 +45,8 @@ import json, sys
 results = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
 cells = [sys.argv[2]]
 if "baseline" in results:
-    cells.append(f"{results['baseline']:.3f}")
+    cells += [f"{results['baseline']:.3f}", f"{results['baseline-guaranteed']:.3f}",
+              f"{results['baseline-guaranteed'] / results['baseline']:.2f}"]
 cells += [f"{results['default']:.3f}", f"{results['guaranteed']:.3f}",
           f"{results['guaranteed'] / results['default']:.2f}"]
 if "baseline" in results:

@@ -12,6 +12,7 @@
 // twice, the sources stay as they were, and the default's code is the code it was.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -36,6 +37,16 @@
 #define TAVORIN_OUTWARD_INLINE [[gnu::always_inline]]
 #else
 #define TAVORIN_OUTWARD_INLINE
+#endif
+
+// For the same reason the map's contractors, run for every reading of every box, have every
+// call in them inlined in the outward compilation: the squares, roots and contractors they
+// call live in other sources, and the link-time optimiser, which sees them together, leaves
+// the larger outward ones out of line. Rounded to nearest it is left to decide.
+#ifdef TAVORIN_OUTWARD_ROUNDING
+#define TAVORIN_OUTWARD_FLATTEN [[gnu::flatten]]
+#else
+#define TAVORIN_OUTWARD_FLATTEN
 #endif
 
 enum class rounding { nearest, outward };
@@ -80,29 +91,39 @@ inline constexpr rounding rounding_mode = rounding::nearest;
 #endif
 inline constexpr bool outward = rounding_mode == rounding::outward;
 
+// Whether a or b is 0, of either sign: the smaller magnitude is not above 0. One comparison,
+// where each test a == 0 would cost a comparison and a test for NaN. It may answer true for a
+// NaN operand too, whose result is NaN stepped or not.
+TAVORIN_INLINE bool either_zero(double a, double b) {
+  return !(std::min(std::fabs(a), std::fabs(b)) > 0);
+}
+TAVORIN_INLINE bool any_zero(double a, double b, double c) {
+  return !(std::min(std::min(std::fabs(a), std::fabs(b)), std::fabs(c)) > 0);
+}
+
 // The bounds of a sum, product, quotient and root: the round-to-nearest result, stepped
 // outward where it may be inexact. A sum with a zero operand or a zero result is exact (a
 // nonzero exact sum never rounds to 0), so is a product or quotient with a zero operand.
 TAVORIN_INLINE double add_down(double a, double b) {
   const double s = a + b;
-  if constexpr (outward) return (a == 0) | (b == 0) | (s == 0) ? s : step_down(s);
+  if constexpr (outward) return any_zero(a, b, s) ? s : step_down(s);
   return s;
 }
 TAVORIN_INLINE double add_up(double a, double b) {
   const double s = a + b;
-  if constexpr (outward) return (a == 0) | (b == 0) | (s == 0) ? s : step_up(s);
+  if constexpr (outward) return any_zero(a, b, s) ? s : step_up(s);
   return s;
 }
 TAVORIN_INLINE double sub_down(double a, double b) { return add_down(a, -b); }
 TAVORIN_INLINE double sub_up(double a, double b) { return add_up(a, -b); }
 TAVORIN_INLINE double mul_down(double a, double b) {
   const double p = a * b;
-  if constexpr (outward) return (a == 0) | (b == 0) ? p : step_down(p);
+  if constexpr (outward) return either_zero(a, b) ? p : step_down(p);
   return p;
 }
 TAVORIN_INLINE double mul_up(double a, double b) {
   const double p = a * b;
-  if constexpr (outward) return (a == 0) | (b == 0) ? p : step_up(p);
+  if constexpr (outward) return either_zero(a, b) ? p : step_up(p);
   return p;
 }
 TAVORIN_INLINE double div_down(double a, double b) {
@@ -117,7 +138,7 @@ TAVORIN_INLINE double div_up(double a, double b) {
 }
 TAVORIN_INLINE double sqrt_down(double a) {
   const double r = std::sqrt(a);
-  if constexpr (outward) return (a == 0) | (r == 0) ? r : step_down(r);
+  if constexpr (outward) return either_zero(a, r) ? r : step_down(r);
   return r;
 }
 TAVORIN_INLINE double sqrt_up(double a) {

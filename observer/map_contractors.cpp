@@ -50,7 +50,8 @@ void contract_to_union(interval& px, interval& py, std::size_t count, ContractOn
 }
 }  // namespace
 
-void contract_range(interval& d, interval& x, interval& y, interval& phi, const observer_map& map) {
+TAVORIN_OUTWARD_FLATTEN void contract_range(interval& d, interval& x, interval& y, interval& phi,
+                                            const observer_map& map) {
   interval s, c;
   SinCos(phi, s, c);
   const interval sine_of_phi = s, cosine_of_phi = c;
@@ -77,7 +78,8 @@ void contract_range(interval& d, interval& x, interval& y, interval& phi, const 
 
 // Kept out of line: inlined into the state contraction's loops it spills their registers,
 // which cost a sixth of a replay in the command line's binary.
-[[gnu::noinline]] void contract_to_map(interval& px, interval& py, const observer_map& map) {
+[[gnu::noinline]] TAVORIN_OUTWARD_FLATTEN void contract_to_map(interval& px, interval& py,
+                                                               const observer_map& map) {
   interval xs = px, ys = py;
   contract_to_segments(xs, ys, map);
   interval xc = px, yc = py;

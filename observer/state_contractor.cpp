@@ -15,39 +15,44 @@ TAVORIN_INLINE interval product(double a, double b) {
   return interval(a * b);
 }
 
+// dt times the speed: rounded to nearest the double, outward an enclosure.
+TAVORIN_INLINE auto distance_run(double dt, double speed) {
+  if constexpr (outward) {
+    return product(dt, speed);
+  } else {
+    return dt * speed;
+  }
+}
+
+// What a sample's motion adds over its dt: the distance run and the angle turned, dt times
+// the turn rate. With outward rounding both are enclosures, which the contraction takes once
+// per call rather than in every step that crosses the sample.
+struct motion {
+  decltype(distance_run(0, 0)) distance;
+  interval turn;
+};
+
+TAVORIN_INLINE motion motion_over(double turn_rate, double speed, double dt) {
+  return {distance_run(dt, speed), product(dt, turn_rate)};
+}
+
 // The motion model's steps, inlined into the contraction's loops.
 TAVORIN_INLINE void forward_step(const interval& x, const interval& y, const interval& theta,
-                                 double turn_rate, double speed, double dt, interval& x2,
-                                 interval& y2, interval& theta2) {
+                                 const motion& m, interval& x2, interval& y2, interval& theta2) {
   interval sine, cosine;
   SinCos(theta, sine, cosine);
-  if constexpr (outward) {
-    const interval s = product(dt, speed);
-    x2 = x + s * cosine;
-    y2 = y + s * sine;
-  } else {
-    const double s = dt * speed;
-    x2 = x + s * cosine;
-    y2 = y + s * sine;
-  }
-  theta2 = theta + product(dt, turn_rate);
+  x2 = x + m.distance * cosine;
+  y2 = y + m.distance * sine;
+  theta2 = theta + m.turn;
 }
 
 TAVORIN_INLINE void backward_step(const interval& x2, const interval& y2, const interval& theta2,
-                                  double turn_rate, double speed, double dt, interval& x,
-                                  interval& y, interval& theta) {
-  theta = theta2 - product(dt, turn_rate);
+                                  const motion& m, interval& x, interval& y, interval& theta) {
+  theta = theta2 - m.turn;
   interval sine, cosine;
   SinCos(theta, sine, cosine);
-  if constexpr (outward) {
-    const interval s = product(dt, speed);
-    x = x2 - s * cosine;
-    y = y2 - s * sine;
-  } else {
-    const double s = dt * speed;
-    x = x2 - s * cosine;
-    y = y2 - s * sine;
-  }
+  x = x2 - m.distance * cosine;
+  y = y2 - m.distance * sine;
 }
 }  // namespace
 TAVORIN_ROUNDING_END
@@ -57,7 +62,7 @@ void estimator<rounding_mode>::predict_forward(const interval& x, const interval
                                                const interval& theta, double turn_rate,
                                                double speed, double dt, interval& x2, interval& y2,
                                                interval& theta2) {
-  forward_step(x, y, theta, turn_rate, speed, dt, x2, y2, theta2);
+  forward_step(x, y, theta, motion_over(turn_rate, speed, dt), x2, y2, theta2);
 }
 
 template <>
@@ -65,7 +70,7 @@ void estimator<rounding_mode>::predict_backward(const interval& x2, const interv
                                                 const interval& theta2, double turn_rate,
                                                 double speed, double dt, interval& x, interval& y,
                                                 interval& theta) {
-  backward_step(x2, y2, theta2, turn_rate, speed, dt, x, y, theta);
+  backward_step(x2, y2, theta2, motion_over(turn_rate, speed, dt), x, y, theta);
 }
 
 TAVORIN_ROUNDING_BEGIN
@@ -87,6 +92,8 @@ struct contract_storage {
   // sweep; -1 before any sweep has taken it.
   std::vector<pose> step_start;
   std::vector<int> step_sweep;
+  // The motion of each sample, with outward rounding.
+  std::vector<motion> motions;
 };
 thread_local contract_storage storage;
 }  // namespace
@@ -108,6 +115,19 @@ void estimator<rounding_mode>::contract(const observer& obs, box& X) {
   const double* turn_rate = window_turn_rate.data();
   const double* speed = window_speed.data();
   const double* dt = window_dt.data();
+  // With outward rounding the motion's four stepped products are taken here, once for all the
+  // steps below; rounded to nearest its two plain ones stay in the steps.
+  if constexpr (outward) {
+    w.motions.resize(static_cast<std::size_t>(N - 1));
+    for (int k = 0; k < N - 1; ++k) w.motions[k] = motion_over(turn_rate[k], speed[k], dt[k]);
+  }
+  const auto motion_at = [&](int k) {
+    if constexpr (outward) {
+      return w.motions[k];
+    } else {
+      return motion_over(turn_rate[k], speed[k], dt[k]);
+    }
+  };
 
   // The candidate carried back to the time of every window sample.
   std::vector<box>& B = w.carried_back;
@@ -115,8 +135,7 @@ void estimator<rounding_mode>::contract(const observer& obs, box& X) {
   B.resize(static_cast<std::size_t>(N), box(3));
   B[N - 1] = X;
   for (int k = N - 2; k >= 0; --k) {
-    backward_step(B[k + 1][1], B[k + 1][2], B[k + 1][3], turn_rate[k], speed[k], dt[k], B[k][1],
-                  B[k][2], B[k][3]);
+    backward_step(B[k + 1][1], B[k + 1][2], B[k + 1][3], motion_at(k), B[k][1], B[k][2], B[k][3]);
   }
 
   // Each reading narrows its own carried-back box, which is then carried forward again;
@@ -144,7 +163,7 @@ void estimator<rounding_mode>::contract(const observer& obs, box& X) {
       w.step_start[n] = p;
       w.step_sweep[n] = i;
       interval x2, y2, theta2;
-      forward_step(p.x, p.y, p.theta, turn_rate[n], speed[n], dt[n], x2, y2, theta2);
+      forward_step(p.x, p.y, p.theta, motion_at(n), x2, y2, theta2);
       p.x = Inter(x2, B[n + 1][1]);
       p.y = Inter(y2, B[n + 1][2]);
       p.theta = Inter(theta2, B[n + 1][3]);
