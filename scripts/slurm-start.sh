@@ -23,6 +23,13 @@ for tool in munged slurmctld slurmd sinfo; do
   }
 done
 export PATH=$PATH:/usr/sbin
+# Debian's slurmd (22.05) loads a cgroup plugin even with proctrack/linuxproc and task/none,
+# and stops when nothing is mounted at /sys/fs/cgroup (a bare chroot, for one).
+cgroup_hint=""
+if ! mountpoint -q /sys/fs/cgroup 2>/dev/null; then
+  cgroup_hint="nothing is mounted at /sys/fs/cgroup, which slurmd needs (in a chroot: mount --rbind /sys/fs/cgroup into it)"
+  echo "slurm-start: warning: $cgroup_hint" >&2
+fi
 
 running() { [ -s "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null; }
 
@@ -93,5 +100,6 @@ for _ in $(seq 120); do
   sleep 0.5
 done
 echo "slurm-start: the node did not come up; see $dir/slurmctld.log and $dir/slurmd.log" >&2
+[ -z "$cgroup_hint" ] || echo "slurm-start: $cgroup_hint" >&2
 tail -n 20 "$dir/slurmctld.log" "$dir/slurmd.log" >&2 || true
 exit 1

@@ -9,8 +9,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 # The sweep tests submit job arrays to a single-node Slurm on this machine.
-bash scripts/slurm-start.sh
+# The trap comes first, so that a start that fails half-way leaves no daemon behind.
 trap 'bash scripts/slurm-stop.sh' EXIT
+bash scripts/slurm-start.sh
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
