@@ -16,6 +16,8 @@ packages=(
   clang libclang-rt-dev libomp-dev
   # tools/tavorin-plot and tools/tavorin-sweep: the plots, and a single-node Slurm for its tests (scripts/slurm-start.sh)
   python3-matplotlib slurm-wlm munge
+  # a locale with a decimal comma, for the test that numbers read alike in every locale
+  locales
 )
 
 sudo_cmd=()
@@ -32,4 +34,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update
   "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  "${sudo_cmd[@]}" locale-gen
 fi
