@@ -224,7 +224,7 @@ void TForm1::Button1Click() {
   Edit1->setText("Begin the mission");
   Edit1->setToolTip({});
   show_status("Running the mission of " + shown(folder_) + "...");
-  for (QAction* a : {menu_.open_folder, menu_.open_example, menu_.guaranteed}) a->setEnabled(false);
+  menu_.enable_mission_choice(false);
   replay_options options;
   options.input_folder = folder_;
   options.output_folder = output_;
@@ -269,7 +269,7 @@ void TForm1::end_run() {
   // The panes as the run left them: what their bitmaps hold.
   for (pane_widget* image : images) image->sync();
   if (!outcome.last.text.empty()) Edit1->setText(QString::fromStdString(outcome.last.text));
-  for (QAction* a : {menu_.open_folder, menu_.open_example, menu_.guaranteed}) a->setEnabled(true);
+  menu_.enable_mission_choice(true);
   // A signal that came after the run's last look at it ends the program all the same.
   const int signal = outcome.signal != 0 ? outcome.signal : stop_signal();
   if (signal != 0) {
