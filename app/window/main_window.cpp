@@ -63,6 +63,12 @@ QString warnings_text(const std::vector<input_warning>& warnings) {
   return " " + count + shown(warnings.front().text()) + ".";
 }
 
+// The status of a mission read and waiting for Start.
+QString ready_text(const fs::path& folder, const fs::path& output) {
+  return "Mission " + shown(folder) + ": press Start. The log and the pictures go to " +
+         shown(output) + ".";
+}
+
 // Large enough for every pane whole.
 QSize content_size() {
   int width = 0, height = 0;
@@ -151,9 +157,7 @@ TForm1::TForm1(fs::path folder, int threads, fs::path output) : threads_(threads
   // Read both files at start-up, so that a broken mission shows before Start.
   folder_ = std::move(folder);
   output_ = output.empty() ? folder_ : std::move(output);
-  if (load(folder_, mission_))
-    show_status("Mission " + shown(folder_) + ": press Start. The log and the pictures go to " +
-                shown(output_) + ".");
+  if (load(folder_, mission_)) show_status(ready_text(folder_, output_));
 }
 
 TForm1::~TForm1() {
@@ -189,8 +193,7 @@ bool TForm1::open_mission(const fs::path& folder, const fs::path& output) {
   Edit1->setText("Edit1");
   Edit1->setToolTip({});
   Button1->show();
-  show_status("Mission " + shown(folder_) + ": press Start. The log and the pictures go to " +
-              shown(output_) + ".");
+  show_status(ready_text(folder_, output_));
   return true;
 }
 
