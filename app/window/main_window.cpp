@@ -300,9 +300,7 @@ void TForm1::show_end(const run_outcome& outcome) {
                 " (t = " + time_text(outcome.last.time) +
                 "): the estimate grew wider than 5 and the run ended there. " + where);
   else
-    show_status("Mission done: " + QString::number(s.samples) + " samples, " +
-                QString::number(s.static_steps) + " static and " +
-                QString::number(s.dynamic_steps) + " dynamic steps. " + where +
+    show_status("Mission done: " + QString::fromStdString(counts_text(s)) + ". " + where +
                 warnings_text(s.warnings));
 }
 
