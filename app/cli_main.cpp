@@ -123,8 +123,7 @@ fs::path default_output(const fs::path& input, bool bundled) {
 void print_summary(const run_summary& s, double seconds) {
   char wall[32];
   std::snprintf(wall, sizeof wall, "%.2f s", seconds);
-  std::cout << s.samples << " samples, " << s.static_steps << " static and " << s.dynamic_steps
-            << " dynamic steps, "
+  std::cout << counts_text(s) << ", "
             << (s.lost ? "No solution (the estimate grew wider than 5)" : "estimate kept") << ", "
             << wall;
   if (!s.warnings.empty())

@@ -286,3 +286,8 @@ run_summary run_headless(const replay_options& options, mission_status& status,
     }
   });
 }
+
+std::string counts_text(const run_summary& s) {
+  return std::to_string(s.samples) + " samples, " + std::to_string(s.static_steps) +
+         " static and " + std::to_string(s.dynamic_steps) + " dynamic steps";
+}

@@ -79,3 +79,7 @@ class raster_source {
 // the log (and the table) is written.
 run_summary run_headless(const replay_options& options, mission_status& status,
                          raster_source& qt_panes);
+
+// The counts of a run as the command line's summary and the window's status give them:
+// "25 samples, 3 static and 12 dynamic steps".
+std::string counts_text(const run_summary& s);

@@ -63,6 +63,12 @@ QString warnings_text(const std::vector<input_warning>& warnings) {
   return " " + count + shown(warnings.front().text()) + ".";
 }
 
+// The status of a mission read and waiting for Start.
+QString ready_text(const fs::path& folder, const fs::path& output) {
+  return "Mission " + shown(folder) + ": press Start. The log and the pictures go to " +
+         shown(output) + ".";
+}
+
 // Large enough for every pane whole.
 QSize content_size() {
   int width = 0, height = 0;
@@ -151,9 +157,7 @@ TForm1::TForm1(fs::path folder, int threads, fs::path output) : threads_(threads
   // Read both files at start-up, so that a broken mission shows before Start.
   folder_ = std::move(folder);
   output_ = output.empty() ? folder_ : std::move(output);
-  if (load(folder_, mission_))
-    show_status("Mission " + shown(folder_) + ": press Start. The log and the pictures go to " +
-                shown(output_) + ".");
+  if (load(folder_, mission_)) show_status(ready_text(folder_, output_));
 }
 
 TForm1::~TForm1() {
@@ -189,8 +193,7 @@ bool TForm1::open_mission(const fs::path& folder, const fs::path& output) {
   Edit1->setText("Edit1");
   Edit1->setToolTip({});
   Button1->show();
-  show_status("Mission " + shown(folder_) + ": press Start. The log and the pictures go to " +
-              shown(output_) + ".");
+  show_status(ready_text(folder_, output_));
   return true;
 }
 
@@ -224,7 +227,7 @@ void TForm1::Button1Click() {
   Edit1->setText("Begin the mission");
   Edit1->setToolTip({});
   show_status("Running the mission of " + shown(folder_) + "...");
-  for (QAction* a : {menu_.open_folder, menu_.open_example, menu_.guaranteed}) a->setEnabled(false);
+  menu_.enable_mission_choice(false);
   replay_options options;
   options.input_folder = folder_;
   options.output_folder = output_;
@@ -269,7 +272,7 @@ void TForm1::end_run() {
   // The panes as the run left them: what their bitmaps hold.
   for (pane_widget* image : images) image->sync();
   if (!outcome.last.text.empty()) Edit1->setText(QString::fromStdString(outcome.last.text));
-  for (QAction* a : {menu_.open_folder, menu_.open_example, menu_.guaranteed}) a->setEnabled(true);
+  menu_.enable_mission_choice(true);
   // A signal that came after the run's last look at it ends the program all the same.
   const int signal = outcome.signal != 0 ? outcome.signal : stop_signal();
   if (signal != 0) {
@@ -297,9 +300,7 @@ void TForm1::show_end(const run_outcome& outcome) {
                 " (t = " + time_text(outcome.last.time) +
                 "): the estimate grew wider than 5 and the run ended there. " + where);
   else
-    show_status("Mission done: " + QString::number(s.samples) + " samples, " +
-                QString::number(s.static_steps) + " static and " +
-                QString::number(s.dynamic_steps) + " dynamic steps. " + where +
+    show_status("Mission done: " + QString::fromStdString(counts_text(s)) + ". " + where +
                 warnings_text(s.warnings));
 }
 

@@ -19,3 +19,7 @@ window_menu::window_menu(QWidget* parent) : bar(new QMenuBar(parent)) {
   quit = mission->addAction("&Quit");
   quit->setShortcut(QKeySequence::Quit);
 }
+
+void window_menu::enable_mission_choice(bool on) const {
+  for (QAction* a : {open_folder, open_example, guaranteed}) a->setEnabled(on);
+}

@@ -8,6 +8,10 @@
 struct window_menu {
   explicit window_menu(QWidget* parent);
 
+  // Turns on or off the actions that change the mission or how it runs; a run that goes
+  // keeps them off.
+  void enable_mission_choice(bool on) const;
+
   QMenuBar* bar;
   QAction* open_folder;   // choose a mission folder
   QAction* open_example;  // the bundled example mission

@@ -14,7 +14,11 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 class child_process {
  public:
@@ -66,6 +70,22 @@ class child_process {
   pid_t pid_ = -1;
   bool done_ = false;
   int status_ = 0;
+};
+
+// A program run in the background from the test's folder cwd, its stdout and stderr in
+// files of a folder of its own.
+struct background_program {
+  background_program(const char* binary, const std::filesystem::path& cwd,
+                     std::vector<std::string> args)
+      : io("-io"), child(cwd, with_binary(binary, std::move(args)), io / "out", io / "err") {}
+  static std::vector<std::string> with_binary(const char* binary, std::vector<std::string> args) {
+    args.insert(args.begin(), binary);
+    return args;
+  }
+  std::string err() const { return read_file(io / "err"); }
+
+  temp_folder io;
+  child_process child;
 };
 
 // Waits until condition holds, looking every millisecond, for at most limit; whether it

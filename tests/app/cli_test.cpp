@@ -243,17 +243,9 @@ TEST_F(Cli, FolderNamesAreBytesAndMessagesStayPrintable) {
 }
 
 // A run of the binary in the background, in the working folder of the test.
-struct background_run {
+struct background_run : background_program {
   background_run(const fs::path& cwd, const std::vector<std::string>& args)
-      : io("-io"), child(cwd, with_binary(args), io / "out", io / "err") {}
-  static std::vector<std::string> with_binary(std::vector<std::string> args) {
-    args.insert(args.begin(), TAVORIN_CLI);
-    return args;
-  }
-  std::string err() const { return read_file(io / "err"); }
-
-  temp_folder io;
-  child_process child;
+      : background_program(TAVORIN_CLI, cwd, args) {}
 };
 
 TEST_F(Cli, AStopSignalEndsTheRunAndLeavesTheOutputAsItWas) {

@@ -99,16 +99,13 @@ struct gui_result {
 };
 
 gui_result run_gui(const fs::path& cwd, const std::vector<std::string>& args) {
-  temp_folder io;
-  std::vector<std::string> argv{TAVORIN_GUI};
-  argv.insert(argv.end(), args.begin(), args.end());
-  child_process child(cwd, argv, io / "out", io / "err");
-  const int code = child.wait();
+  background_program gui(TAVORIN_GUI, cwd, args);
+  const int code = gui.child.wait();
   std::string err;
   // Qt's own notices left out.
-  for (const std::string& line : lines_of(read_file(io / "err")))
+  for (const std::string& line : lines_of(gui.err()))
     if (line.rfind("QStandardPaths:", 0) != 0) err += line + "\n";
-  return {code, read_file(io / "out"), err};
+  return {code, read_file(gui.io / "out"), err};
 }
 
 TEST(GuiCommandLine, FollowsTheConventionsOfTheCommandLine) {

@@ -154,23 +154,16 @@ TEST_F(MainWindow, ClosingItStopsTheRunWhichLeavesTheFolderAsItWas) {
 }
 
 // The program itself in the background, its output in files.
-struct background_window {
+struct background_window : background_program {
   background_window(const fs::path& cwd, const std::vector<std::string>& args)
-      : io("-io"), child(cwd, with_binary(args), io / "out", io / "err") {}
-  static std::vector<std::string> with_binary(std::vector<std::string> args) {
-    args.insert(args.begin(), TAVORIN_GUI);
-    return args;
-  }
+      : background_program(TAVORIN_GUI, cwd, args) {}
   // What it wrote to stderr, Qt's own notices left out.
   std::string err() const {
     std::string ours;
-    for (const std::string& line : lines_of(read_file(io / "err")))
+    for (const std::string& line : lines_of(background_program::err()))
       if (line.rfind("tavorin-gui: ", 0) == 0) ours += line + "\n";
     return ours;
   }
-
-  temp_folder io;
-  child_process child;
 };
 
 TEST_F(MainWindow, ASignalDuringARunStopsItAndEndsTheProgram) {
