@@ -217,27 +217,34 @@ void Ccos(interval& y, interval& x, int dir) {
   }
 }
 
-void Cdet(interval& z, const double& c1, const double& c2, interval& x, interval& y, int dir) {
-  if (dir != -1) return;
+namespace {
+// A coefficient as the divisor of an interval quotient.
+TAVORIN_INLINE interval as_interval(double c) { return interval(c); }
+TAVORIN_INLINE const interval& as_interval(const interval& c) { return c; }
+
+// The backward determinant for coefficients of either kind: a double multiplies in one
+// product per bound, an interval needs the interval product.
+template <class coefficient>
+TAVORIN_INLINE void det_backward(interval& z, const coefficient& c1, const coefficient& c2,
+                                 interval& x, interval& y) {
   interval p = c1 * y;
   interval q = c2 * x;
   for (int round = 0; round < 2; ++round) {
     p = Inter(p, z + q);
     q = Inter(q, p - z);
   }
-  x = Inter(x, q / interval(c2));
-  y = Inter(y, p / interval(c1));
+  x = Inter(x, q / as_interval(c2));
+  y = Inter(y, p / as_interval(c1));
+}
+}  // namespace
+
+void Cdet(interval& z, const double& c1, const double& c2, interval& x, interval& y, int dir) {
+  if (dir != -1) return;
+  det_backward(z, c1, c2, x, y);
 }
 
 void Cdet(interval& z, const interval& c1, const interval& c2, interval& x, interval& y, int dir) {
   if (dir != -1) return;
-  interval p = c1 * y;
-  interval q = c2 * x;
-  for (int round = 0; round < 2; ++round) {
-    p = Inter(p, z + q);
-    q = Inter(q, p - z);
-  }
-  x = Inter(x, q / c2);
-  y = Inter(y, p / c1);
+  det_backward(z, c1, c2, x, y);
 }
 TAVORIN_ROUNDING_END

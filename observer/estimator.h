@@ -12,6 +12,8 @@ struct estimator {
   static void localise(observer& obs, double turn_rate, double speed, double range, double beam,
                        double heading, double dt, int budget, localisation_view& view);
   static void contract(const observer& obs, box& X);
+  // The motion model over one sample, forward and its exact inverse; both evaluate cosine
+  // and sine at the earlier heading.
   static void predict_forward(const interval& x, const interval& y, const interval& theta,
                               double turn_rate, double speed, double dt, interval& x2, interval& y2,
                               interval& theta2);

@@ -61,18 +61,6 @@ void observer::contract(box& X) const {
   }
 }
 
-void observer::predict_forward(const interval& x, const interval& y, const interval& theta,
-                               double turn_rate, double speed, double dt, interval& x2,
-                               interval& y2, interval& theta2) {
-  estimator<rounding::nearest>::predict_forward(x, y, theta, turn_rate, speed, dt, x2, y2, theta2);
-}
-
-void observer::predict_backward(const interval& x2, const interval& y2, const interval& theta2,
-                                double turn_rate, double speed, double dt, interval& x, interval& y,
-                                interval& theta) {
-  estimator<rounding::nearest>::predict_backward(x2, y2, theta2, turn_rate, speed, dt, x, y, theta);
-}
-
 void observer::record_trail(double x, double y, double heading, double beam) {
   if (static_cast<int>(trail_x.size()) > settings.window_size) {
     trail_x.pop_front();

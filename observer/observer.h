@@ -68,15 +68,6 @@ class observer {
   // full window.
   void contract(box& X) const;
 
-  // The motion model over one sample, forward and its exact inverse; both evaluate cosine
-  // and sine at the earlier heading. Rounded to nearest.
-  static void predict_forward(const interval& x, const interval& y, const interval& theta,
-                              double turn_rate, double speed, double dt, interval& x2, interval& y2,
-                              interval& theta2);
-  static void predict_backward(const interval& x2, const interval& y2, const interval& theta2,
-                               double turn_rate, double speed, double dt, interval& x, interval& y,
-                               interval& theta);
-
   // Appends a pose of the estimate to the trail, with its beam and the range expected along
   // it; the oldest entry goes first once the trail holds more than window_size.
   void record_trail(double x, double y, double heading, double beam);

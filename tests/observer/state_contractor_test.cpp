@@ -6,6 +6,7 @@
 #include <string>
 
 #include "interval/functions.h"
+#include "observer/estimator.h"
 #include "observer/observer.h"
 #include "support/boxes.h"
 #include "support/observers.h"
@@ -68,8 +69,8 @@ TEST(PredictForward, MovesAlongTheEarlierHeading) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     box to(3);
-    observer::predict_forward(c.from[1], c.from[2], c.from[3], c.turn_rate, c.speed, c.dt, to[1],
-                              to[2], to[3]);
+    estimator<rounding::nearest>::predict_forward(c.from[1], c.from[2], c.from[3], c.turn_rate,
+                                                  c.speed, c.dt, to[1], to[2], to[3]);
     for (int i = 1; i <= 3; ++i) {
       EXPECT_NEAR(to[i].inf, c.to[i].inf, 1e-15) << "coordinate " << i;
       EXPECT_NEAR(to[i].sup, c.to[i].sup, 1e-15) << "coordinate " << i;
@@ -79,7 +80,8 @@ TEST(PredictForward, MovesAlongTheEarlierHeading) {
 
 TEST(PredictBackward, UndoesTheForwardStep) {
   interval x, y, theta;
-  observer::predict_backward(interval(0.5), interval(0), interval(0.1), 0.2, 1, 0.5, x, y, theta);
+  estimator<rounding::nearest>::predict_backward(interval(0.5), interval(0), interval(0.1), 0.2, 1,
+                                                 0.5, x, y, theta);
   // The earlier heading is 0.1 - 0.1, so the step undone went along cos 0 = 1.
   EXPECT_EQ(x, interval(0, 0));
   EXPECT_EQ(y, interval(0, 0));
@@ -90,10 +92,10 @@ TEST(PredictBackward, UndoesTheForwardStep) {
                         pose_box({2, 2}, {2, 2}, {1.5, 1.6})};
   for (const box& start : starts) {
     box ahead(3), back(3);
-    observer::predict_forward(start[1], start[2], start[3], 0.4, 1.5, 0.5, ahead[1], ahead[2],
-                              ahead[3]);
-    observer::predict_backward(ahead[1], ahead[2], ahead[3], 0.4, 1.5, 0.5, back[1], back[2],
-                               back[3]);
+    estimator<rounding::nearest>::predict_forward(start[1], start[2], start[3], 0.4, 1.5, 0.5,
+                                                  ahead[1], ahead[2], ahead[3]);
+    estimator<rounding::nearest>::predict_backward(ahead[1], ahead[2], ahead[3], 0.4, 1.5, 0.5,
+                                                   back[1], back[2], back[3]);
     for (int i = 1; i <= 3; ++i) {
       EXPECT_LE(back[i].inf, start[i].inf + 1e-15) << "coordinate " << i;
       EXPECT_GE(back[i].sup, start[i].sup - 1e-15) << "coordinate " << i;
