@@ -23,14 +23,10 @@
 #include "input_error_check.h"
 #include "mission/mission.h"
 #include "observer/observer_file.h"
+#include "support/statuses.h"
 
 namespace {
 constexpr int fuzzed_bisection_cap = 64;
-
-class silent_status : public mission_status {
- public:
-  void show(const std::string&, bool) override {}
-};
 
 class blank_canvas : public canvas {
  public:

@@ -63,23 +63,27 @@ TEST(EnclosureText, WrittenBoundsEncloseTheComputedOnes) {
   random_intervals gen;
   mpfr_t bound;
   mpfr_init2(bound, 2000);
+  int checked = 0;
   for (int i = 0; i < 20000; ++i) {
     const interval x = gen.operand(300);
     if (!(x.inf < x.sup)) continue;
+    ++checked;
     const std::string text = enclosure_text(x);
     ASSERT_EQ(text.front(), '[') << text;
     const std::size_t comma = text.find(", ");
     const std::string lower = text.substr(1, comma - 1);
     const std::string upper = text.substr(comma + 2, text.size() - comma - 4);
-    mpfr_set_str(bound, lower.c_str(), 10, MPFR_RNDN);
+    ASSERT_EQ(mpfr_set_str(bound, lower.c_str(), 10, MPFR_RNDN), 0) << text;
     ASSERT_LE(mpfr_cmp_d(bound, x.inf), 0) << describe(x) << " written " << text;
-    mpfr_set_str(bound, upper.c_str(), 10, MPFR_RNDN);
+    ASSERT_EQ(mpfr_set_str(bound, upper.c_str(), 10, MPFR_RNDN), 0) << text;
     ASSERT_GE(mpfr_cmp_d(bound, x.sup), 0) << describe(x) << " written " << text;
     // No wider than one unit of the fourteenth digit beyond the nearest text.
     ASSERT_LE(std::fabs(std::strtod(lower.c_str(), nullptr) - x.inf), 1e-13 * std::fabs(x.inf))
         << text;
   }
   mpfr_clear(bound);
+  // Most draws have two distinct bounds; the test is not left to a handful of them.
+  EXPECT_GT(checked, 10000);
 }
 
 }  // namespace

@@ -25,6 +25,23 @@ class AuvTest : public ::testing::Test {
   }
   auv load(const std::string& text) { return auv(write(text)); }
 
+  // Loading the text fails with an input error at that line of the file, which names the
+  // file and the line first and then says what it expected.
+  void expect_input_error(const std::string& text, int line, const std::string& expected) {
+    const fs::path file = write(text);
+    try {
+      auv a(file);
+      ADD_FAILURE() << "the file loaded";
+    } catch (const input_error& e) {
+      EXPECT_EQ(e.file(), file);
+      EXPECT_EQ(e.line(), line);
+      const std::string message = e.what();
+      EXPECT_NE(message.find(file.string() + ":" + std::to_string(line)), std::string::npos)
+          << message;
+      EXPECT_NE(message.find(expected), std::string::npos) << message;
+    }
+  }
+
   temp_folder folder_;
 };
 
@@ -138,18 +155,7 @@ TEST_F(AuvTest, BadInputIsAnInputErrorNamingTheFileAndLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path file = write(c.text);
-    try {
-      auv a(file);
-      ADD_FAILURE() << "the file loaded";
-    } catch (const input_error& e) {
-      EXPECT_EQ(e.file(), file);
-      EXPECT_EQ(e.line(), c.line);
-      const std::string message = e.what();
-      EXPECT_NE(message.find(file.string() + ":" + std::to_string(c.line)), std::string::npos)
-          << message;
-      EXPECT_NE(message.find("eight numbers"), std::string::npos) << message;
-    }
+    expect_input_error(c.text, c.line, "eight numbers");
   }
   const fs::path missing = folder_ / "absent.txt";
   try {
@@ -179,15 +185,7 @@ TEST_F(AuvTest, AValueThatReadsAsNanIsRefusedAtItsLineWithItsColumn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path file = write(c.text);
-    try {
-      auv a(file);
-      ADD_FAILURE() << "the file loaded";
-    } catch (const input_error& e) {
-      EXPECT_EQ(e.file(), file);
-      EXPECT_EQ(e.line(), c.line);
-      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
-    }
+    expect_input_error(c.text, c.line, c.expected);
   }
   // Text after the eight numbers is not read; infinities are numbers and stand.
   auv a = load(first + "inf 1 0.2 -inf 1.5 0.1 20 7 nan\n");
@@ -210,7 +208,6 @@ TEST_F(AuvTest, AnEmptyFileHoldsNoSample) {
   EXPECT_EQ(a.count, 0);
   EXPECT_THROW(next(a), std::out_of_range);
 }
-}  // namespace
 
 // What the lenient reading repairs, or what the model will not take, is noted with its
 // line; the samples are loaded exactly as without the notes.
@@ -255,3 +252,5 @@ TEST_F(AuvTest, DoubtfulLinesAreNotedWithTheirLineAndLoadedAsBefore) {
   EXPECT_EQ(a.warnings[1].line, 2);
   EXPECT_NE(a.warnings[1].what.find("holds 0 of the 8"), std::string::npos);
 }
+
+}  // namespace

@@ -106,6 +106,13 @@ class ObserverFileTest : public ::testing::Test {
   temp_folder folder_;
 };
 
+// base_lines with one line replaced, counted from 1.
+std::vector<std::string> base_with(int line, const std::string& text) {
+  std::vector<std::string> lines = base_lines;
+  lines[line - 1] = text;
+  return lines;
+}
+
 void expect_base_parameters(const observer& o) {
   expect_same_settings(o.settings, base_settings());
   expect_same_map(o.map, base_map());
@@ -184,8 +191,7 @@ TEST_F(ObserverFileTest, RecordsReadAsTheCLibraryScansThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("record ") + std::to_string(c.record) + ": " + c.text);
-    std::vector<std::string> lines = base_lines;
-    lines[c.record - 1] = c.text;
+    std::vector<std::string> lines = base_with(c.record, c.text);
     if (c.record == 1) lines[1] = "0";  // keeps outlier_count valid for any window
     c.check(load(join(lines)));
   }
@@ -301,13 +307,6 @@ TEST_F(ObserverFileTest, BadInputNamesTheFileTheLineAndWhatWasExpected) {
   }
 }
 
-// base_lines with one line replaced, counted from 1.
-std::vector<std::string> base_with(int line, const std::string& text) {
-  std::vector<std::string> lines = base_lines;
-  lines[line - 1] = text;
-  return lines;
-}
-
 TEST_F(ObserverFileTest, AValueThatReadsAsNanIsRefusedAtItsLineByName) {
   struct nan_case {
     int line;
@@ -353,8 +352,7 @@ TEST_F(ObserverFileTest, SettingsBeyondTheirLimitsAreRefusedWithTheLimit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<std::string> lines = base_with(c.line, c.text);
-    expect_input_error(write(join(lines)), c.line, c.expected);
+    expect_input_error(write(join(base_with(c.line, c.text))), c.line, c.expected);
   }
 }
 

@@ -16,16 +16,10 @@ namespace {
 
 const box start = pose_box({0, 8}, {0, 4}, {-1, 1});
 
-// Each box a contractor was given.
-struct contraction {
-  box given;
-};
-
 // Records every box it is given and changes nothing; on one thread only.
 struct identity_contractor {
-  std::vector<contraction>* seen;
-  const recording_paving_view* view;
-  void contract(box& X) const { seen->push_back({X}); }
+  std::vector<box>* seen;
+  void contract(box& X) const { seen->push_back(X); }
 };
 
 // Keeps the points of the plane whose squared distance to the origin lies in [1, 1.2], by
@@ -157,9 +151,9 @@ TEST(Sivia, SplitsBreadthFirstAndKeepsPiecesInQueueOrder) {
   box lower, upper, lower_lower, lower_upper;
   start.bisect(lower, upper);
   lower.bisect(lower_lower, lower_upper);
-  std::vector<contraction> seen;
+  std::vector<box> seen;
   recording_paving_view view;
-  const box result = Sivia(identity_contractor{&seen, &view}, start, 1, view);
+  const box result = Sivia(identity_contractor{&seen}, start, 1, view);
   EXPECT_SAME_BOX(result, start);
   // Two splits (while the count is 0 and 1), then the pieces are kept as they come.
   expect_reports(view, {{"started", start},
@@ -177,7 +171,7 @@ TEST(Sivia, SplitsBreadthFirstAndKeepsPiecesInQueueOrder) {
   ASSERT_EQ(seen.size(), order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     SCOPED_TRACE("contraction " + std::to_string(i));
-    EXPECT_SAME_BOX(seen[i].given, order[i]);
+    EXPECT_SAME_BOX(seen[i], order[i]);
   }
 }
 
@@ -216,9 +210,9 @@ TEST(PavingThreads, ACountStandsAndZeroTakesTheCoresTheBudgetCanUse) {
 TEST(Sivia, ABudgetOfBSplitsBPlusOneTimes) {
   for (int budget : {0, 1, 2, 5}) {
     SCOPED_TRACE("budget " + std::to_string(budget));
-    std::vector<contraction> seen;
+    std::vector<box> seen;
     recording_paving_view view;
-    const box result = Sivia(identity_contractor{&seen, &view}, start, budget, view);
+    const box result = Sivia(identity_contractor{&seen}, start, budget, view);
     EXPECT_SAME_BOX(result, start);
     // Each split adds two pieces to the one start box; every piece is taken, and those that
     // are not split again are kept.
@@ -280,9 +274,9 @@ TEST(Sivia, AnEmptyStartGivesAnEmptyResult) {
   empty_heading[3] = interval();
   for (const box& empty_start : {box(3), empty_heading}) {
     SCOPED_TRACE(describe(empty_start));
-    std::vector<contraction> seen;
+    std::vector<box> seen;
     recording_paving_view view;
-    const box result = Sivia(identity_contractor{&seen, &view}, empty_start, 4, view);
+    const box result = Sivia(identity_contractor{&seen}, empty_start, 4, view);
     EXPECT_EQ(result.dim(), 0);
     // Contracted once, found empty and dropped, never split.
     EXPECT_EQ(seen.size(), 1u);

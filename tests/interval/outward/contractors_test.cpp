@@ -24,6 +24,16 @@ struct constraint {
 
 void set_point(mpfi_ptr r, double v) { mpfi_set_d(r, v); }
 
+// c1 b - c2 a, the determinant that both forms of Cdet constrain.
+void det_exact(mpfi_ptr r, double a, double b, double c1, double c2) {
+  mpfi_value q;
+  set_point(r, b);
+  mpfi_mul_d(r, r, c1);
+  set_point(q.get(), a);
+  mpfi_mul_d(q.get(), q.get(), c2);
+  mpfi_sub(r, r, q.get());
+}
+
 const constraint constraints[] = {
     {"Cadd(z, x, y)",
      [](interval& r, interval& a, interval& b, double, double, int dir) { Cadd(r, a, b, dir); },
@@ -85,26 +95,12 @@ const constraint constraints[] = {
      [](interval& r, interval& a, interval& b, double c1, double c2, int dir) {
        Cdet(r, c1, c2, a, b, dir);
      },
-     [](mpfi_ptr r, double a, double b, double c1, double c2) {
-       mpfi_value q;
-       set_point(r, b);
-       mpfi_mul_d(r, r, c1);
-       set_point(q.get(), a);
-       mpfi_mul_d(q.get(), q.get(), c2);
-       mpfi_sub(r, r, q.get());
-     }},
+     det_exact},
     {"Cdet(z, [c1], [c2], x, y)",
      [](interval& r, interval& a, interval& b, double c1, double c2, int dir) {
        Cdet(r, interval(c1), interval(c2), a, b, dir);
      },
-     [](mpfi_ptr r, double a, double b, double c1, double c2) {
-       mpfi_value q;
-       set_point(r, b);
-       mpfi_mul_d(r, r, c1);
-       set_point(q.get(), a);
-       mpfi_mul_d(q.get(), q.get(), c2);
-       mpfi_sub(r, r, q.get());
-     }},
+     det_exact},
 };
 
 // The points a0, b0 are doubles and r0 is the exact value of the constraint at them, enclosed
