@@ -4,6 +4,7 @@
 #pragma once
 
 #include <charconv>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +29,24 @@ inline bool read_number(std::string_view text, double& v, std::size_t& used) {
   const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
   if (r.ec != std::errc()) return false;
   used = static_cast<std::size_t>(r.ptr - text.data());
+  return true;
+}
+
+// A line of a mission file that holds no values: a "%" comment, or blank.
+inline bool is_skipped_line(std::string_view line) {
+  return line.empty() || line[0] == '%' ||
+         line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// Reads values.size() numbers from the start of line, each after optional spaces or tabs;
+// false when one is missing. Text after the last is ignored.
+inline bool read_numbers(std::string_view line, std::span<double> values) {
+  for (double& v : values) {
+    const auto start = line.find_first_not_of(" \t");
+    std::size_t used = 0;
+    if (start == std::string_view::npos || !read_number(line.substr(start), v, used)) return false;
+    line = line.substr(start + used);
+  }
   return true;
 }
 

@@ -6,7 +6,6 @@
 // names of the settings of observer.txt, one a line.
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -17,17 +16,12 @@
 #include "observer/observer_file.h"
 #include "observer/observer_settings.h"
 #include "tools/evaluation.h"
+#include "tools/number_text.h"
 
 namespace {
-std::string json_number(double v) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, result.ptr);
-}
-
 std::string widths(const evaluation& e, double width_summary::*which) {
-  return "[" + json_number(e.x.*which) + ", " + json_number(e.y.*which) + ", " +
-         json_number(e.heading.*which) + "]";
+  return "[" + shortest_text(e.x.*which) + ", " + shortest_text(e.y.*which) + ", " +
+         shortest_text(e.heading.*which) + "]";
 }
 }  // namespace
 

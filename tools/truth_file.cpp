@@ -3,7 +3,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 #include "tools/number_text.h"
 
@@ -20,18 +19,11 @@ std::vector<true_pose> read_truth(const std::filesystem::path& file) {
   std::vector<true_pose> truth;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    if (line.empty() || line[0] == '%' || line.find_first_not_of(" \t\r") == std::string::npos)
-      continue;
+    if (is_skipped_line(line)) continue;
     double values[4];
-    std::string_view rest(line);
-    for (double& v : values) {
-      const auto start = rest.find_first_not_of(" \t");
-      std::size_t used = 0;
-      if (start == std::string_view::npos || !read_number(rest.substr(start), v, used))
-        throw std::runtime_error(file.string() + ":" + std::to_string(number) +
-                                 ": expected time x y heading");
-      rest = rest.substr(start + used);
-    }
+    if (!read_numbers(line, values))
+      throw std::runtime_error(file.string() + ":" + std::to_string(number) +
+                               ": expected time x y heading");
     truth.push_back({values[0], values[1], values[2], values[3]});
   }
   return truth;

@@ -239,3 +239,24 @@ TEST(Simulation, UnknownScenarioIsRefused) {
   for (const scenario& s : known_scenarios()) EXPECT_EQ(&find_scenario(s.name), &s);
 }
 }  // namespace
+
+namespace {
+TEST(TruthFile, SkipsCommentsAndBlanksAndNamesTheLineThatHoldsTooFewNumbers) {
+  temp_folder folder;
+  const fs::path file = folder / "truth.txt";
+  write_file(file, "% time x y heading\n\n \t\r\n0.5\t1 -2 7.25 after\n%1 2\n1 2 3\n");
+  try {
+    read_truth(file);
+    ADD_FAILURE() << "not refused";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), file.string() + ":6: expected time x y heading");
+  }
+  write_file(file, "% time x y heading\n\n \t\r\n0.5\t1 -2 7.25 after\n%1 2\n");
+  const std::vector<true_pose> truth = read_truth(file);
+  ASSERT_EQ(truth.size(), 1u);
+  EXPECT_EQ(truth[0].time, 0.5);
+  EXPECT_EQ(truth[0].x, 1);
+  EXPECT_EQ(truth[0].y, -2);
+  EXPECT_EQ(truth[0].heading, 7.25);
+}
+}  // namespace
