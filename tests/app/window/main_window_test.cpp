@@ -215,11 +215,11 @@ TEST_F(MainWindow, TheEndOfARunCountsTheLinesOfDataTxtThatWereRepaired) {
 TEST_F(MainWindow, ABrokenMissionIsShownInTheStatusFieldTheStatusBarAndADialog) {
   const auto dialog_text = [](const TForm1& form) {
     QString text;
-    QTest::qWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
       const auto boxes = form.findChildren<QMessageBox*>();
       if (!boxes.isEmpty()) text = boxes.back()->text();
       return !boxes.isEmpty();
-    });
+    })) << "no dialog came";
     for (QMessageBox* box : form.findChildren<QMessageBox*>()) delete box;
     return text.toStdString();
   };
