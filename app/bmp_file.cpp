@@ -1,12 +1,11 @@
 #include "app/bmp_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
+
+#include "files/write_all.h"
 
 namespace {
 constexpr std::size_t header_size = 14 + 40;
@@ -89,14 +88,7 @@ void write_bmp(int fd, const std::filesystem::path& name, const std::uint32_t* p
   int error = 0;
   encode(pixels, width, height, stride, dots_per_metre,
          [fd, &error](const char* data, std::size_t size) {
-           while (size > 0 && error == 0) {
-             const ssize_t n = ::write(fd, data, size);
-             if (n < 0 && errno == EINTR) continue;
-             if (n < 0)
-               error = errno;
-             else
-               data += n, size -= static_cast<std::size_t>(n);
-           }
+           if (error == 0) error = write_all(fd, data, size);
          });
   if (error != 0)
     throw std::runtime_error(name.string() + ": cannot be written (" + std::strerror(error) + ")");

@@ -49,8 +49,7 @@ class progress_line : public mission_status {
 
   void step_done(int sample, int count, double time, const box& state) override {
     if (!visible_) return;
-    // The last ten samples only give the time step of the ones before them.
-    const int total = std::max(count - 10, sample + 1);
+    const int total = std::max(count - samples_left_at_end, sample + 1);
     const int done = sample + 1;
     const steady::time_point now = steady::now();
     if (drawn_ && done < total && now - last_drawn_ < std::chrono::milliseconds(50)) return;
@@ -124,7 +123,7 @@ void print_summary(const run_summary& s, double seconds) {
   char wall[32];
   std::snprintf(wall, sizeof wall, "%.2f s", seconds);
   std::cout << counts_text(s) << ", "
-            << (s.lost ? "No solution (the estimate grew wider than 5)" : "estimate kept") << ", "
+            << (s.lost ? "No solution (" + wider_than_lost_text() + ")" : "estimate kept") << ", "
             << wall;
   if (!s.warnings.empty())
     std::cout << ", " << s.warnings.size() << (s.warnings.size() == 1 ? " warning" : " warnings")
@@ -178,19 +177,19 @@ int main(int argc, char** argv) {
   catch_stop_signals();
   progress_line progress(!quiet && ::isatty(STDERR_FILENO));
   try {
-    replay_options options;
+    run_record run;
     const auto [input, bundled] = mission_folder(mission);
-    options.input_folder = input;
-    options.output_folder = output.empty() ? default_output(input, bundled) : fs::path(output);
-    options.png = png;
-    options.csv = csv;
-    options.draw = !no_draw;
-    options.threads = threads;
-    options.settings = settings;
-    options.guaranteed = guaranteed;
+    run.input_folder = input;
+    run.output_folder = output.empty() ? default_output(input, bundled) : fs::path(output);
+    run.overrides = settings;
+    run.threads = threads;
+    run.guaranteed = guaranteed;
+    run.draw = !no_draw;
+    run.png = png;
+    run.csv = csv;
     const steady::time_point start = steady::now();
     raster_module_source qt_panes;
-    const run_summary summary = run_headless(options, progress, qt_panes);
+    const run_summary summary = run_headless(run, progress, qt_panes);
     progress.finish();
     if (!quiet)
       print_summary(summary, std::chrono::duration<double>(steady::now() - start).count());

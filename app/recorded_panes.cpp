@@ -1,9 +1,9 @@
 #include "app/recorded_panes.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "app/raster_canvas.h"
+#include "mission/mission.h"
 
 namespace {
 // A pane is left undrawn once this many steps in a row have covered it whole, and drawn
@@ -28,8 +28,8 @@ class recorded_panes::watched_canvas : public recorded_canvas {
   const std::function<void()>& wants_qt_;
 };
 
-recorded_panes::recorded_panes(frame_set& frames, bool skip_wiped, std::function<void()> wants_qt)
-    : frames_(frames), skip_wiped_(skip_wiped), wants_qt_(std::move(wants_qt)) {
+recorded_panes::recorded_panes(bool skip_wiped, std::function<void()> wants_qt)
+    : skip_wiped_(skip_wiped), wants_qt_(std::move(wants_qt)) {
   for (int i = 0; i < pane_count; ++i) bind(i);
 }
 
@@ -47,9 +47,7 @@ void recorded_panes::bind(int i) {
 
 void recorded_panes::step_done(int sample, int count, int window_size) {
   if (!skip_wiped_) return;
-  // The driver localises every sample but the last ten, which only give time steps, and
-  // at least the static window.
-  const int last = std::max(count - 10, window_size) - 1;
+  const int last = localised_samples(count, window_size) - 1;
   const bool end_is_near = sample + 1 > last - steps_drawn_at_end;
   for (int i = 0; i < pane_count; ++i) {
     if (!frames_[i].image) {

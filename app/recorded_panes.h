@@ -18,13 +18,16 @@
 
 class recorded_panes {
  public:
-  // Binds frames[i] to pane i with pane i's world ranges, as every run starts. With
+  // Binds frame i to pane i with pane i's world ranges, as every run starts. With
   // skip_wiped false every pane stays bound and recorded throughout. wants_qt is called
   // whenever a pane records an ellipse that app/raster_canvas.h cannot paint.
-  recorded_panes(frame_set& frames, bool skip_wiped, std::function<void()> wants_qt);
+  recorded_panes(bool skip_wiped, std::function<void()> wants_qt);
   ~recorded_panes();
   recorded_panes(const recorded_panes&) = delete;
   recorded_panes& operator=(const recorded_panes&) = delete;
+
+  // The frames bound to the panes, which the run draws into.
+  frame_set& frames() { return frames_; }
 
   // After the step that localised sample, of count samples, with windows of window_size.
   void step_done(int sample, int count, int window_size);
@@ -40,7 +43,7 @@ class recorded_panes {
 
   class watched_canvas;
 
-  frame_set& frames_;
+  frame_set frames_;
   bool skip_wiped_;
   std::function<void()> wants_qt_;
   std::array<std::unique_ptr<watched_canvas>, pane_count> panes_;

@@ -1,21 +1,16 @@
 #include "mission/auv.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "interval/shortest_text.h"
 #include "observer/data_file.h"
 
 namespace {
 const char* const column_names[] = {"time",    "depth",     "beam",       "range",
                                     "heading", "turn_rate", "propulsion", "extra"};
-
-std::string shortest(double v) {
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
-}
 
 // What the lenient reading repairs, and what the model does not expect: a sample line
 // that is short of numbers or holds a word (the columns from there on keep the previous
@@ -45,11 +40,11 @@ void note_doubtful_row(data_file& file, int n, const char* stop, const double (&
                 (c[k] > 0 ? "inf" : "-inf") + ", which no step can use");
   if (previous_time != nullptr && n >= 1) {
     if (c[0] == *previous_time)
-      file.warn("the time stands still at " + shortest(c[0]) +
+      file.warn("the time stands still at " + shortest_text(c[0]) +
                 ": the sample before gets a time step of 0");
     else if (c[0] < *previous_time)
-      file.warn("the time goes backwards, from " + shortest(*previous_time) + " to " +
-                shortest(c[0]) + ": the sample before gets a negative time step");
+      file.warn("the time goes backwards, from " + shortest_text(*previous_time) + " to " +
+                shortest_text(c[0]) + ": the sample before gets a negative time step");
   }
 }
 }  // namespace

@@ -4,11 +4,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "mission/effective_observer.h"
 #include "mission/mission.h"
 #include "mission/status_text.h"
 #include "observer/data_file.h"
-#include "plot/pane_drawing.h"
 
 namespace {
 // The log's first line is written in Windows-1252, as readers of earlier logs expect.
@@ -54,16 +55,13 @@ void check_state(const box& state, const auv& vehicle, int sample, double dt,
 }
 }  // namespace
 
-run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostream& out,
-               mission_status& status) {
+run_summary GO(mission& m, std::ostream& out, mission_status& status, localisation_view& view) {
   status.show("Inside GO", false);
 
-  observer fresh_observer(input_folder / "observer.txt");
-  if (m.settings) {
-    fresh_observer.settings = *m.settings;
-    fresh_observer.build_initial_box();
-  }
-  const std::filesystem::path data_path = input_folder / "data.txt";
+  const run_record& run = m.run;
+  observer_file file = effective_observer(run);
+  observer fresh_observer(file.settings, std::move(file.map));
+  const std::filesystem::path data_path = run.input_folder / "data.txt";
   auv fresh_vehicle(data_path);
   const int window_size = fresh_observer.settings.window_size;
   // Every step needs the time of the sample after it.
@@ -79,14 +77,13 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
   out << log_header;
 
   m.obs = fresh_observer;
-  m.obs.threads = paving_threads(m.threads, std::max(fresh_observer.settings.static_bisections,
-                                                     fresh_observer.settings.dynamic_bisections));
-  m.obs.guaranteed = m.guaranteed;
+  m.obs.threads = paving_threads(run.threads, std::max(fresh_observer.settings.static_bisections,
+                                                       fresh_observer.settings.dynamic_bisections));
+  m.obs.guaranteed = run.guaranteed;
   m.obs.reset();
   m.vehicle = fresh_vehicle;
   observer& obs = m.obs;
   auv& vehicle = m.vehicle;
-  pane_drawing drawing(m.frames);
 
   run_summary summary;
   summary.samples = vehicle.count;
@@ -100,9 +97,9 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
     vehicle.next_sample(range, beam, heading, extra, propulsion, turn_rate, dt);
     t = t + dt;
     status.show("t = " + FloatToStr(t, status.decimal_point()), false);
-    obs.static_step(range, beam, heading, dt, drawing);
+    obs.static_step(range, beam, heading, dt, view);
     check_state(obs.state, vehicle, i, dt, data_path);
-    write_state(out, obs.state, m.guaranteed);
+    write_state(out, obs.state, run.guaranteed);
     ++summary.static_steps;
     status.step_done(i, vehicle.count, t, obs.state);
   }
@@ -110,20 +107,20 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
   out << "Localisation dynamique"
       << "\n";
   double speed = 0;
-  for (int j = window_size; j < vehicle.count - 10; ++j) {
+  for (int j = window_size; j < vehicle.count - samples_left_at_end; ++j) {
     vehicle.next_sample(range, beam, heading, extra, propulsion, turn_rate, dt);
     t = t + dt;
     // A first-order lag towards one twelfth of the propulsion reading, rate 0.5.
     speed = speed + dt * 0.5 * ((0.5 / 6.0) * propulsion - speed);
     const double shown = std::floor(t * 100) * 0.01;
     status.show("t = " + FloatToStr(shown, status.decimal_point()), true);
-    obs.dynamic_step(turn_rate, speed, range, beam, heading, dt, drawing);
+    obs.dynamic_step(turn_rate, speed, range, beam, heading, dt, view);
     check_state(obs.state, vehicle, j, dt, data_path);
     out << "i=" << j;
-    write_state(out, obs.state, m.guaranteed);
+    write_state(out, obs.state, run.guaranteed);
     ++summary.dynamic_steps;
     status.step_done(j, vehicle.count, t, obs.state);
-    if (obs.state.max_width() > 5) {
+    if (obs.state.max_width() > lost_width) {
       out << "No solution";
       summary.lost = true;
       break;
@@ -131,4 +128,9 @@ run_summary GO(mission& m, const std::filesystem::path& input_folder, std::ostre
   }
   out.flush();
   return summary;
+}
+
+std::string counts_text(const run_summary& s) {
+  return std::to_string(s.samples) + " samples, " + std::to_string(s.static_steps) +
+         " static and " + std::to_string(s.dynamic_steps) + " dynamic steps";
 }

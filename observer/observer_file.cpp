@@ -1,11 +1,11 @@
 #include "observer/observer_file.h"
 
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
 
+#include "interval/shortest_text.h"
 #include "observer/data_file.h"
 #include "observer/setting_limits.h"
 
@@ -78,15 +78,9 @@ void check_record(const data_file& file, const observer_settings& s, int record)
   if (!fault.empty()) file.fail(fault);
 }
 
-std::string shortest(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  return std::string(text, end);
-}
-
 std::string numbers(std::initializer_list<double> values) {
   std::string line;
-  for (double v : values) line += (line.empty() ? "" : " ") + shortest(v);
+  for (double v : values) line += (line.empty() ? "" : " ") + shortest_text(v);
   return line;
 }
 }  // namespace
@@ -94,8 +88,7 @@ std::string numbers(std::initializer_list<double> values) {
 observer_file read_observer_file(const std::filesystem::path& path) {
   data_file file(path);
   observer_file read;
-  const int last_record = settings_in_file_order[std::size(settings_in_file_order) - 1].record;
-  for (int record = 1; record <= last_record; ++record) {
+  for (int record = 1; record <= setting_record_count; ++record) {
     read_record(file, read.settings, record_settings(record));
     check_record(file, read.settings, record);
   }
@@ -120,12 +113,12 @@ observer_file read_observer_file(const std::filesystem::path& path) {
 std::string observer_file_text(const observer_settings& settings, const observer_map& map,
                                const std::string& title) {
   std::string text = title.empty() ? "" : "% " + title + "\n";
-  const int last_record = settings_in_file_order[std::size(settings_in_file_order) - 1].record;
-  for (int record = 1; record <= last_record; ++record) {
+  for (int record = 1; record <= setting_record_count; ++record) {
     std::string values, names;
     for (const setting* s : record_settings(record)) {
       if (!values.empty()) values += ' ';
-      values += s->integer ? std::to_string(settings.*(s->integer)) : shortest(settings.*(s->real));
+      values +=
+          s->integer ? std::to_string(settings.*(s->integer)) : shortest_text(settings.*(s->real));
       names += std::string(" ") + s->name;
     }
     text += values + " %" + names + "\n";

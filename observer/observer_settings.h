@@ -3,6 +3,8 @@
 // bounds are per unit of time. Every field is 0 until set.
 #pragma once
 
+#include <iterator>
+
 struct observer_settings {
   int window_size = 0;          // samples in the sliding window, and in the static phase
   int outlier_count = 0;        // window readings a localisation may discard
@@ -52,3 +54,6 @@ inline constexpr setting settings_in_file_order[] = {
     {"area_y", 10, nullptr, &observer_settings::area_y},
     {"area_radius", 10, nullptr, &observer_settings::area_radius},
 };
+
+// The records of the settings, numbered 1 to this.
+inline constexpr int setting_record_count = std::end(settings_in_file_order)[-1].record;

@@ -1,18 +1,14 @@
 #include "observer/setting_limits.h"
 
-#include <charconv>
 #include <cmath>
 #include <utility>
 
+#include "interval/shortest_text.h"
+
 namespace {
-std::string shortest(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  return std::string(text, end);
-}
 
 std::string bound_fault(double bound, const char* name) {
-  return std::string(name) + " is " + shortest(bound) +
+  return std::string(name) + " is " + shortest_text(bound) +
          "; the initial box needs finite bounds, since the paving splits it";
 }
 
@@ -51,7 +47,7 @@ std::string heading_fault(const observer_settings& s) {
   if (range < max_heading_range) return "";
   return "heading_min and heading_max must lie less than two turns (4 pi = 12.566) apart, "
          "not " +
-         shortest(range) +
+         shortest_text(range) +
          ": a range that wide holds two headings a whole turn apart that fit every reading "
          "alike, and the estimate could never be narrower than a turn";
 }
@@ -63,9 +59,9 @@ std::string noise_fault(const observer_settings& s) {
              " must be finite; with no bound on the drift the vehicle may be "
              "anywhere after every step";
   if (std::fabs(s.heading_noise) <= max_heading_noise) return "";
-  return "heading_noise must lie between -" + shortest(max_heading_noise) + " and " +
-         shortest(max_heading_noise) + " (radians per unit of time), not " +
-         shortest(s.heading_noise);
+  return "heading_noise must lie between -" + shortest_text(max_heading_noise) + " and " +
+         shortest_text(max_heading_noise) + " (radians per unit of time), not " +
+         shortest_text(s.heading_noise);
 }
 }  // namespace
 
@@ -88,4 +84,12 @@ std::string record_fault(const observer_settings& s, int record) {
     default:
       return "";
   }
+}
+
+std::string settings_fault(const observer_settings& s) {
+  for (int record = 1; record <= setting_record_count; ++record) {
+    std::string fault = record_fault(s, record);
+    if (!fault.empty()) return fault;
+  }
+  return "";
 }

@@ -23,3 +23,5 @@ inline constexpr double max_heading_noise = 1000;
 // settings_in_file_order), given the records before it; empty when nothing is. Values that
 // are not numbers are not judged here.
 std::string record_fault(const observer_settings& s, int record);
+// The fault of the first record that has one, for settings given whole; empty when none has.
+std::string settings_fault(const observer_settings& s);

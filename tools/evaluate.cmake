@@ -1,6 +1,7 @@
 # The evaluation of a replay against the true trajectory; the truth file is shared with
 # the simulator, which writes it.
-tavorin_library(tavorin_truth SOURCES truth_file.cpp HEADERS truth_file.h number_text.h)
+tavorin_library(tavorin_truth SOURCES truth_file.cpp HEADERS truth_file.h number_text.h LINKS
+                tavorin_interval)
 tavorin_library(tavorin_evaluation SOURCES log_reader.cpp evaluation.cpp HEADERS log_reader.h
                 evaluation.h LINKS tavorin_truth)
 

@@ -10,11 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-inline std::string shortest_text(double v) {
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, r.ptr);
-}
+#include "interval/shortest_text.h"
 
 inline std::string fixed_text(double v, int decimals) {
   char buffer[512];

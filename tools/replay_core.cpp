@@ -6,29 +6,22 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "files/staged_output.h"
 #include "mission/mission.h"
-#include "mission/staged_output.h"
-
-namespace {
-class quiet_status : public mission_status {
- public:
-  void show(const std::string&, bool) override {}
-};
-}  // namespace
 
 int main(int argc, char** argv) {
   const std::filesystem::path input = argc > 1 ? argv[1] : ".";
   const std::filesystem::path output = argc > 2 ? argv[2] : ".";
   mission m;
-  m.threads = argc > 3 ? std::atoi(argv[3]) : 1;
-  quiet_status status;
+  m.run.input_folder = input;
+  m.run.threads = argc > 3 ? std::atoi(argv[3]) : 1;
+  silent_status status;
   try {
     staged_output staged(output);
-    const run_summary s = GO(m, input, staged.create("info.txt").stream(), status);
+    const run_summary s = GO(m, staged.create("info.txt").stream(), status);
     staged.commit();
-    std::cout << s.samples << " samples, " << s.static_steps << " static and " << s.dynamic_steps
-              << " dynamic steps, "
-              << (s.lost ? "No solution (the estimate grew wider than 5)" : "estimate kept")
+    std::cout << counts_text(s) << ", "
+              << (s.lost ? "No solution (" + wider_than_lost_text() + ")" : "estimate kept")
               << "\n";
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";

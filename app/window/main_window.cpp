@@ -23,6 +23,7 @@
 #include "app/stop_signals.h"
 #include "mission/status_text.h"
 #include "observer/data_file.h"
+#include "observer/observer_file.h"
 
 namespace fs = std::filesystem;
 
@@ -157,7 +158,7 @@ TForm1::TForm1(fs::path folder, int threads, fs::path output) : threads_(threads
   // Read both files at start-up, so that a broken mission shows before Start.
   folder_ = std::move(folder);
   output_ = output.empty() ? folder_ : std::move(output);
-  if (load(folder_, mission_)) show_status(ready_text(folder_, output_));
+  if (check(folder_)) show_status(ready_text(folder_, output_));
 }
 
 TForm1::~TForm1() {
@@ -170,11 +171,11 @@ QSize TForm1::sizeHint() const {
          QSize(0, menu_.bar->sizeHint().height() + status_bar_->sizeHint().height());
 }
 
-bool TForm1::load(const fs::path& folder, mission& into) {
+bool TForm1::check(const fs::path& folder) {
   try {
     check_mission_folder(folder);
-    into.obs = observer(folder / "observer.txt");
-    into.vehicle = auv(folder / "data.txt");
+    const observer_file settings_and_map = read_observer_file(folder / "observer.txt");
+    const auv vehicle(folder / "data.txt");
     return true;
   } catch (const std::exception& e) {
     show_error(e.what());
@@ -184,10 +185,7 @@ bool TForm1::load(const fs::path& folder, mission& into) {
 
 bool TForm1::open_mission(const fs::path& folder, const fs::path& output) {
   if (running()) return false;
-  mission fresh;
-  if (!load(folder, fresh)) return false;
-  mission_.obs = std::move(fresh.obs);
-  mission_.vehicle = std::move(fresh.vehicle);
+  if (!check(folder)) return false;
   folder_ = folder;
   output_ = output.empty() ? folder : output;
   Edit1->setText("Edit1");
@@ -228,11 +226,11 @@ void TForm1::Button1Click() {
   Edit1->setToolTip({});
   show_status("Running the mission of " + shown(folder_) + "...");
   menu_.enable_mission_choice(false);
-  replay_options options;
-  options.input_folder = folder_;
-  options.output_folder = output_;
-  options.threads = threads_;
-  options.guaranteed = guaranteed();
+  run_record run;
+  run.input_folder = folder_;
+  run.output_folder = output_;
+  run.threads = threads_;
+  run.guaranteed = guaranteed();
   pane_refs refs{};
   for (int i = 0; i < pane_count; ++i) refs[i] = panes_[i].get();
   // After each step the panes hand their drawing over to the screen; at the end the window
@@ -244,8 +242,7 @@ void TForm1::Button1Click() {
     QMetaObject::invokeMethod(
         this, [this] { end_run(); }, Qt::QueuedConnection);
   };
-  worker_ = std::make_unique<mission_worker>(options, mission_, refs, locale_decimal_point(),
-                                             hand_over, ended);
+  worker_ = std::make_unique<mission_worker>(run, refs, locale_decimal_point(), hand_over, ended);
   screen_pace_.start();
   run_clock_.start();
 }
@@ -256,8 +253,7 @@ void TForm1::show_progress() {
   const run_progress now = worker_->progress();
   const QString text = QString::fromStdString(now.text);
   if (!now.text.empty() && Edit1->text() != text) Edit1->setText(text);
-  // The last ten samples only give the time steps of the ones before them.
-  const int steps = std::max(now.count - 10, now.sample + 1);
+  const int steps = std::max(now.count - samples_left_at_end, now.sample + 1);
   if (now.sample >= 0 && !close_asked_)
     show_status("Running the mission of " + shown(folder_) + ": sample " +
                 QString::number(now.sample + 1) + " of " + QString::number(steps) +
@@ -298,7 +294,8 @@ void TForm1::show_end(const run_outcome& outcome) {
   if (s.lost)
     show_status("No solution at sample " + QString::number(outcome.last.sample) +
                 " (t = " + time_text(outcome.last.time) +
-                "): the estimate grew wider than 5 and the run ended there. " + where);
+                "): " + QString::fromStdString(wider_than_lost_text()) +
+                " and the run ended there. " + where);
   else
     show_status("Mission done: " + QString::fromStdString(counts_text(s)) + ". " + where +
                 warnings_text(s.warnings));

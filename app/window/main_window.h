@@ -73,7 +73,8 @@ class TForm1 : public QWidget {
 
  private:
   void closeEvent(QCloseEvent* event) override;
-  bool load(const std::filesystem::path& folder, mission& into);
+  // Reads both files of the mission of folder; a bad one is shown as an error.
+  bool check(const std::filesystem::path& folder);
   void choose_folder();
   void show_output_folder();
   void show_progress();
@@ -86,7 +87,6 @@ class TForm1 : public QWidget {
   std::filesystem::path output_;
   int threads_;
   std::array<std::unique_ptr<live_pane>, pane_count> panes_;
-  mission mission_;
   window_menu menu_;
   QWidget* content_ = nullptr;
   QStatusBar* status_bar_ = nullptr;

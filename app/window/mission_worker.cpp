@@ -31,12 +31,11 @@ class mission_worker::status : public mission_status {
   char decimal_point_;
 };
 
-mission_worker::mission_worker(const replay_options& options, mission& m, const pane_refs& panes,
-                               char decimal_point, std::function<void()> step_done,
-                               std::function<void()> ended)
+mission_worker::mission_worker(const run_record& run, const pane_refs& panes, char decimal_point,
+                               std::function<void()> step_done, std::function<void()> ended)
     : step_done_(std::move(step_done)), ended_(std::move(ended)) {
-  thread_ = std::thread([this, options, &m, panes, decimal_point] {
-    run(options, m, panes, decimal_point);
+  thread_ = std::thread([this, run, panes, decimal_point] {
+    this->run(run, panes, decimal_point);
     ended_();
   });
 }
@@ -46,11 +45,10 @@ mission_worker::~mission_worker() {
   if (thread_.joinable()) thread_.join();
 }
 
-void mission_worker::run(const replay_options& options, mission& m, const pane_refs& panes,
-                         char decimal_point) {
+void mission_worker::run(const run_record& run, const pane_refs& panes, char decimal_point) {
   status shown(*this, decimal_point);
   try {
-    outcome_.summary = replay(options, m, panes, shown);
+    outcome_.summary = replay(run, panes, shown);
     outcome_.completed = true;
   } catch (const run_stopped& e) {
     outcome_.signal = e.signal();

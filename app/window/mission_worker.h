@@ -36,8 +36,8 @@ class mission_worker {
   // Starts the run of options on m, drawing onto panes; step_done is called on the run's
   // thread after every step, ended once the run is over. decimal_point is that of the status
   // texts.
-  mission_worker(const replay_options& options, mission& m, const pane_refs& panes,
-                 char decimal_point, std::function<void()> step_done, std::function<void()> ended);
+  mission_worker(const run_record& run, const pane_refs& panes, char decimal_point,
+                 std::function<void()> step_done, std::function<void()> ended);
   // Stops the run if it goes and waits for its thread.
   ~mission_worker();
   mission_worker(const mission_worker&) = delete;
@@ -51,7 +51,7 @@ class mission_worker {
 
  private:
   class status;
-  void run(const replay_options& options, mission& m, const pane_refs& panes, char decimal_point);
+  void run(const run_record& run, const pane_refs& panes, char decimal_point);
 
   mutable std::mutex lock_;
   run_progress progress_;

@@ -17,7 +17,7 @@ class GoldenOutputs : public ::testing::TestWithParam<std::tuple<golden_mission,
 TEST_P(GoldenOutputs, LogAndBitmapsAreTheKeptOnes) {
   const auto& [mission, threads] = GetParam();
   temp_folder out;
-  replay_options options;
+  run_record options;
   options.input_folder = golden_input(mission);
   options.output_folder = out.path();
   options.threads = threads;

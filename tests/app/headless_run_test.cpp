@@ -50,8 +50,8 @@ class no_qt_panes : public raster_source {
 
 class HeadlessRun : public ::testing::Test {
  protected:
-  replay_options options_for(const fs::path& input) {
-    replay_options o;
+  run_record options_for(const fs::path& input) {
+    run_record o;
     o.input_folder = input;
     o.output_folder = out.path();
     return o;
@@ -64,7 +64,7 @@ class HeadlessRun : public ::testing::Test {
 };
 
 TEST_F(HeadlessRun, WritesTheLogAndNineBitmapsOfThePaneSizes) {
-  replay_options o = options_for(reference_mission("tiny-1"));
+  run_record o = options_for(reference_mission("tiny-1"));
   o.png = true;
   const run_summary summary = run_headless(o, status, qt_panes);
 
@@ -93,7 +93,7 @@ TEST_F(HeadlessRun, WritesTheLogAndNineBitmapsOfThePaneSizes) {
 
 TEST_F(HeadlessRun, WithoutDrawingWritesTheLogAndTableAlone) {
   write_file(out / "Rsivia.bmp", "earlier picture");
-  replay_options o = options_for(reference_mission("tiny-1"));
+  run_record o = options_for(reference_mission("tiny-1"));
   o.csv = out / "drawn.csv";
   o.output_folder = out / "drawn";
   run_headless(o, status, qt_panes);
@@ -130,7 +130,7 @@ std::vector<std::vector<std::string>> table_rows(const fs::path& file) {
 }
 
 TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
-  replay_options o = options_for(reference_mission("tiny-1"));
+  run_record o = options_for(reference_mission("tiny-1"));
   o.csv = out / "estimates.csv";
   run_headless(o, status, qt_panes);
 
@@ -164,7 +164,7 @@ TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
 
 TEST_F(HeadlessRun, OnlyTheLastRowOfALostRunIsFlagged) {
   copy_mission("tiny-1", in.path(), 9, "0.03 0.03 100 % x_noise y_noise heading_noise");
-  replay_options o = options_for(in.path());
+  run_record o = options_for(in.path());
   o.csv = out / "estimates.csv";
   run_headless(o, status, qt_panes);
 
@@ -177,7 +177,7 @@ TEST_F(HeadlessRun, AnEmptyCoordinateLeavesItsFieldsEmpty) {
   // Heading bounds that no heading reading of the mission fits: until the window is full
   // the heading is empty.
   copy_mission("tiny-1", in.path(), 7, "2 3 % heading_min heading_max");
-  replay_options o = options_for(in.path());
+  run_record o = options_for(in.path());
   o.csv = out / "estimates.csv";
   run_headless(o, status, qt_panes);
 
@@ -211,7 +211,7 @@ void expect_earlier_run(const fs::path& folder, const std::set<std::string>& nam
 TEST_F(HeadlessRun, BadInputLeavesTheOutputFolderAsItWas) {
   copy_mission("tiny-1", in.path(), 5, "1.0 5.5 0.5 % x_min x_max y_min y_max");
   write_earlier_run(out.path());
-  replay_options o = options_for(in.path());
+  run_record o = options_for(in.path());
   o.csv = out / "estimates.csv";
   o.png = true;
   try {
@@ -248,7 +248,7 @@ TEST_F(HeadlessRun, WhatCannotBeReadOrWrittenFailsBeforeTheRun) {
   };
   for (const failing& c : cases) {
     SCOPED_TRACE(c.message);
-    replay_options o = options_for(c.input);
+    run_record o = options_for(c.input);
     o.csv = c.csv;
     o.output_folder = c.output;
     recording_status steps;
@@ -271,11 +271,10 @@ template <class Run>
 void for_both_runs(qimage_source& qt_panes, const Run& run) {
   for (const bool window : {false, true}) {
     SCOPED_TRACE(window ? "window" : "command line");
-    run(window, [&](const replay_options& o, mission_status& status) {
+    run(window, [&](const run_record& o, mission_status& status) {
       if (!window) return run_headless(o, status, qt_panes);
       const pane_set panes = make_panes();
-      mission m;
-      return replay(o, m, refs_of(panes), status);
+      return replay(o, refs_of(panes), status);
     });
   }
 }
@@ -285,7 +284,7 @@ TEST_F(HeadlessRun, FolderNamesAreBytes) {
   fs::create_directories(mission);
   copy_mission("tiny-1", mission);
   for_both_runs(qt_panes, [&](bool window, const auto& run) {
-    replay_options o = options_for(mission);
+    run_record o = options_for(mission);
     o.output_folder = out / (window ? "window \xff\x1b" : "command \xff\x1b");
     o.csv = o.output_folder / "t\xe9.csv";
     o.png = true;
@@ -308,7 +307,7 @@ TEST_F(HeadlessRun, NoFileIsWrittenThroughALinkThatIsThere) {
     for (const std::string& name : targets) fs::create_symlink(out / "victim", folder / name);
     for (const char* name : {"info.txt.part", "estimates.csv.part"})
       fs::create_symlink(out / "victim", folder / name);
-    replay_options o = options_for(reference_mission("tiny-1"));
+    run_record o = options_for(reference_mission("tiny-1"));
     o.output_folder = folder;
     o.csv = folder / "estimates.csv";
     o.png = true;
@@ -364,7 +363,7 @@ TEST_F(HeadlessRun, AStopSignalStopsTheRunAndLeavesTheOutputAsItWas) {
   write_earlier_run(out.path());
   for (const stop& c : cases) {
     SCOPED_TRACE(c.name);
-    replay_options o = options_for(reference_mission("tiny-1"));
+    run_record o = options_for(reference_mission("tiny-1"));
     o.csv = out / "estimates.csv";
     o.png = true;
     o.threads = 1;
@@ -375,8 +374,7 @@ TEST_F(HeadlessRun, AStopSignalStopsTheRunAndLeavesTheOutputAsItWas) {
       try {
         if (c.window) {
           const pane_set shown = make_panes();
-          mission m;
-          replay(o, m, refs_of(shown), status);
+          replay(o, refs_of(shown), status);
         } else {
           run_headless(o, status, panes);
         }
@@ -394,7 +392,7 @@ TEST_F(HeadlessRun, AStopSignalStopsTheRunAndLeavesTheOutputAsItWas) {
 }
 
 TEST_F(HeadlessRun, CreatesAMissingOutputFolderAndTakesItBackOnFailure) {
-  replay_options o = options_for(reference_mission("tiny-1"));
+  run_record o = options_for(reference_mission("tiny-1"));
   o.output_folder = out / "new";
   run_headless(o, status, qt_panes);
   EXPECT_TRUE(fs::exists(out / "new" / "info.txt"));
@@ -439,7 +437,7 @@ TEST_F(HeadlessRun, JoinedOnDataRowEveryExampleBoxHoldsTheTruth) {
   for (const char* name : {"pool", "pillars", "lshape", "room"}) {
     SCOPED_TRACE(name);
     const fs::path example = fs::path(TAVORIN_SOURCE_DIR) / "examples" / name;
-    replay_options o = options_for(example);
+    run_record o = options_for(example);
     o.draw = false;
     o.csv = out / (std::string(name) + ".csv");
     run_headless(o, status, qt_panes);

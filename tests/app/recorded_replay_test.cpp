@@ -90,13 +90,12 @@ TEST(RecordedReplay, PaintsTheSamePixelsAsDrawingStraightOnAroundClears) {
 // without a window, byte for byte; returns the log.
 std::string expect_same_pictures(const fs::path& input) {
   temp_folder live("-live"), recorded("-recorded");
-  replay_options o;
+  run_record o;
   o.input_folder = input;
   silent_status status;
   o.output_folder = live.path();
-  mission m;
   const pane_set panes = make_panes();
-  replay(o, m, refs_of(panes), status);
+  replay(o, refs_of(panes), status);
   o.output_folder = recorded.path();
   qimage_source qt_panes;
   run_headless(o, status, qt_panes);

@@ -14,13 +14,13 @@
 #include "support/statuses.h"
 
 namespace {
-replay_options log_only(const fs::path& input, const fs::path& output,
-                        std::vector<std::string> settings) {
-  replay_options o;
+run_record log_only(const fs::path& input, const fs::path& output,
+                    std::vector<std::string> settings) {
+  run_record o;
   o.input_folder = input;
   o.output_folder = output;
   o.draw = false;
-  o.settings = std::move(settings);
+  o.overrides = std::move(settings);
   return o;
 }
 

@@ -23,6 +23,8 @@
 #include "input_error_check.h"
 #include "mission/mission.h"
 #include "observer/observer_file.h"
+#include "plot/frames.h"
+#include "plot/pane_drawing.h"
 #include "support/statuses.h"
 
 namespace {
@@ -108,13 +110,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (too_costly(observer_txt)) return -1;
 
   static std::vector<blank_canvas> panes = layout_sized_panes();
+  frame_set frames;
+  for (int i = 0; i < pane_count; ++i) frames[i] = pane_frame(i, panes[i]);
+  pane_drawing drawing(frames);
   mission m;
-  for (int i = 0; i < pane_count; ++i) m.frames[i] = pane_frame(i, panes[i]);
 
   std::ostringstream log;
   silent_status status;
   try {
-    const run_summary summary = GO(m, input.folder.path(), log, status);
+    m.run.input_folder = input.folder.path();
+    const run_summary summary = GO(m, log, status, drawing);
     check_run(summary, m.obs.settings, log.str());
   } catch (const estimate_error& e) {
     check_refusal(e, {{input.folder.path() / "data.txt", input.data_lines()}});

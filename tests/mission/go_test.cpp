@@ -126,7 +126,8 @@ class MissionLog : public ::testing::Test {
  protected:
   run_summary run(recording_status& status) {
     std::ostringstream out;
-    const run_summary summary = GO(m, folder.path(), out, status);
+    m.run.input_folder = folder.path();
+    const run_summary summary = GO(m, out, status);
     log = out.str();
     return summary;
   }
@@ -169,7 +170,8 @@ TEST_F(MissionLog, IsTheSameWhateverLocaleAndPrecisionTheStreamHeld) {
   out.precision(2);
   mission again;
   silent_status quiet;
-  GO(again, folder.path(), out, quiet);
+  again.run.input_folder = folder.path();
+  GO(again, out, quiet);
   EXPECT_EQ(out.str(), log);
 }
 
@@ -230,7 +232,8 @@ TEST_P(MissionPhases, StaticForTheWindowThenDynamicUpToTenSamplesBeforeTheEnd) {
   write_mission(folder.path(), s, every_tenth(c.count));
   recording_status status;
   std::ostringstream out;
-  const run_summary summary = GO(m, folder.path(), out, status);
+  m.run.input_folder = folder.path();
+  const run_summary summary = GO(m, out, status);
 
   std::vector<int> dynamic_samples;
   for (const step_record& r : status.steps)
@@ -284,7 +287,8 @@ TEST(MissionInput, AWindowTheSamplesCannotFillIsRefusedBeforeAnythingIsLogged) {
     recording_status status;
     std::ostringstream out;
     try {
-      GO(m, folder.path(), out, status);
+      m.run.input_folder = folder.path();
+      GO(m, out, status);
       ADD_FAILURE() << "the mission ran";
     } catch (const input_error& e) {
       EXPECT_EQ(e.file(), folder / c.file);
@@ -310,7 +314,8 @@ TEST(MissionInput, AStepThatLeavesANanInTheEstimateStopsTheRunBeforeItsLine) {
   recording_status status;
   std::ostringstream out;
   try {
-    GO(m, folder.path(), out, status);
+    m.run.input_folder = folder.path();
+    GO(m, out, status);
     FAIL() << "the run ended";
   } catch (const estimate_error& e) {
     EXPECT_EQ(e.file(), folder / "data.txt");
@@ -344,7 +349,8 @@ TEST_P(MissionStatus, ShowsTheMissionTimeWholeThenCutToHundredths) {
   mission m;
   recording_status status(point);
   std::ostringstream out;
-  GO(m, folder.path(), out, status);
+  m.run.input_folder = folder.path();
+  GO(m, out, status);
 
   auto with_point = [point](std::string text) {
     for (char& c : text)

@@ -24,10 +24,11 @@ struct replayed {
 
 replayed replay(const fs::path& folder, bool guaranteed) {
   mission m;
-  m.guaranteed = guaranteed;
+  m.run.guaranteed = guaranteed;
   recording_status status;
   std::ostringstream log;
-  GO(m, folder, log, status);
+  m.run.input_folder = folder;
+  GO(m, log, status);
   return {log.str(), status.steps};
 }
 

@@ -17,10 +17,11 @@ class ReferenceMission : public ::testing::TestWithParam<std::tuple<const char*,
 TEST_P(ReferenceMission, ReplayWritesTheSameLogByteForByte) {
   const auto [name, threads] = GetParam();
   mission m;
-  m.threads = threads;
+  m.run.threads = threads;
   silent_status status;
   std::ostringstream log;
-  const run_summary summary = GO(m, reference_mission(name), log, status);
+  m.run.input_folder = reference_mission(name);
+  const run_summary summary = GO(m, log, status);
   EXPECT_FALSE(summary.lost);
   EXPECT_EQ(m.obs.threads, threads);
   const std::string expected = read_file(reference_mission(name) / "info.txt");

@@ -1,5 +1,5 @@
-// Status lines for runs under test: one that says nothing, and one that keeps every text
-// shown and every step reported.
+// A status line for runs under test that keeps every text shown and every step reported
+// (mission/mission.h has the one that says nothing).
 #pragma once
 
 #include <string>
@@ -7,11 +7,6 @@
 #include <vector>
 
 #include "mission/mission.h"
-
-class silent_status : public mission_status {
- public:
-  void show(const std::string&, bool) override {}
-};
 
 struct step_record {
   int sample;

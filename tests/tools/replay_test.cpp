@@ -27,7 +27,8 @@ TEST_P(Replay, EveryLoggedBoxHoldsTheTruePose) {
   mission m;
   silent_status status;
   std::stringstream log;
-  const run_summary summary = GO(m, folder.path(), log, status);
+  m.run.input_folder = folder.path();
+  const run_summary summary = GO(m, log, status);
   EXPECT_FALSE(summary.lost);
 
   const evaluation e =

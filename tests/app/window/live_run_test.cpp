@@ -59,7 +59,7 @@ TEST(LiveRun, KeepsTheEventLoopTurningAndWritesWhatTheHeadlessRunWrites) {
   EXPECT_LT(longest_gap, 100) << "the event loop stood still";
   EXPECT_TRUE(drawn_during_run) << "the panes came to the screen only at the end";
 
-  replay_options options;
+  run_record options;
   options.input_folder = folder.path();
   options.output_folder = headless.path();
   options.threads = 1;
@@ -80,7 +80,7 @@ TEST(LiveRun, TheGuaranteedToggleWritesWhatAGuaranteedHeadlessRunWrites) {
   form.Button1Click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form.running(); }, 120000));
 
-  replay_options options;
+  run_record options;
   options.input_folder = folder.path();
   options.output_folder = headless.path();
   options.draw = false;

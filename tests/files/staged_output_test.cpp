@@ -2,7 +2,7 @@
 // never written through a name or link that was there; a run that goes away uncommitted,
 // or whose moves fail part-way, leaves every earlier file as it was; and what killed runs
 // left behind goes with the next run.
-#include "mission/staged_output.h"
+#include "files/staged_output.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

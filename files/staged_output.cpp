@@ -1,4 +1,4 @@
-#include "mission/staged_output.h"
+#include "files/staged_output.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,6 +13,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "files/write_all.h"
 
 namespace fs = std::filesystem;
 
@@ -58,16 +60,7 @@ void remove_leftovers(const fs::path& folder) {
 staged_file::buffer::buffer(int fd) : fd_(fd) { setp(bytes_, bytes_ + sizeof bytes_); }
 
 bool staged_file::buffer::write_out() {
-  const char* data = pbase();
-  std::size_t size = static_cast<std::size_t>(pptr() - pbase());
-  while (size > 0 && error_ == 0) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      error_ = errno;
-    else
-      data += n, size -= static_cast<std::size_t>(n);
-  }
+  if (error_ == 0) error_ = write_all(fd_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
   setp(bytes_, bytes_ + sizeof bytes_);
   return error_ == 0;
 }

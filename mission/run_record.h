@@ -1,0 +1,31 @@
+// What one run is asked to do, in one record: the mission and where its outputs go, the
+// settings it overrides, how the estimator runs, and the outputs it writes. A run that is
+// made again (to draw what the first one left undrawn) is given the same record whole, so
+// that the two cannot differ in a field one of them forgot.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct run_record {
+  std::filesystem::path input_folder = ".";   // observer.txt and data.txt
+  std::filesystem::path output_folder = ".";  // info.txt and the pictures; made when missing
+
+  // NAME=VALUE overrides of observer.txt's settings, applied in order
+  // (mission/effective_observer.h). With any given, the run also writes the file it ran on
+  // beside the log.
+  std::vector<std::string> overrides;
+
+  // Threads that share the contractions of each level of a paving; 0 takes the cores
+  // available. The log and the pictures are the same for every count.
+  int threads = 0;
+  // Every step with outward rounding, so that each box encloses what exact arithmetic would
+  // give, and each bound logged rounded outward at the log's digits (interval/rounding.h).
+  bool guaranteed = false;
+
+  // The outputs beside info.txt.
+  bool draw = true;           // false: no panes and no pictures, the log alone
+  bool png = false;           // PNG copies of the nine bitmaps, same base names
+  std::filesystem::path csv;  // the table of estimates; empty for none
+};
