@@ -7,14 +7,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "mission/mission.h"
 #include "observer/map_contractors.h"
 #include "tools/number_text.h"
 
 namespace {
 constexpr double two_pi = 2 * std::numbers::pi;
-
-// The driver hands out all samples but the last ten.
-constexpr int unused_tail = 10;
 
 // Uniform on [a, b) from the top 53 bits of one draw, the same on every platform.
 double uniform(std::mt19937_64& rng, double a, double b) {
@@ -134,9 +132,10 @@ std::vector<double> sample_times(const scenario& s, std::mt19937_64& rng, int sa
     while (static_cast<int>(t.size()) < sample_count) next();
     return t;
   }
-  // The log ends at the time of sample count - 10, which should not pass the duration.
+  // The log ends at the time of sample count - samples_left_at_end, which should not pass
+  // the duration.
   while (t.back() <= s.duration) next();
-  const std::size_t count = t.size() - 2 + unused_tail;
+  const std::size_t count = t.size() - 2 + samples_left_at_end;
   while (t.size() < count) next();
   return t;
 }
