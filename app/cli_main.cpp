@@ -156,6 +156,11 @@ int main(int argc, char** argv) {
       ->type_name("N")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--csv", csv, "write one row per logged estimate to this file")->type_name("FILE");
+  std::string smooth;
+  app.add_option("--smooth", smooth,
+                 "write the same table with every box narrowed by the later steps (a backward "
+                 "pass over the whole mission) to this file; info.txt and --csv stay as they are")
+      ->type_name("FILE");
   app.add_flag("-q,--quiet", quiet, "no progress bar and no summary");
   std::vector<std::string> settings;
   app.add_option("--set", settings,
@@ -167,6 +172,12 @@ int main(int argc, char** argv) {
   app.add_flag("--guaranteed", guaranteed,
                "round every bound outward, so that each box encloses what exact arithmetic would "
                "give; the log's bounds are rounded outward too");
+  bool sound = false;
+  CLI::Option* sound_flag = app.add_flag(
+      "--sound-window,!--no-sound-window", sound,
+      "carry the drift bounds of observer.txt through every step of the window, so that the "
+      "true pose stays in the boxes whenever the readings and the drift keep to their bounds "
+      "(default: on with --guaranteed, off otherwise)");
   app.set_version_flag("--version", std::string("tavorin ") + TAVORIN_VERSION);
   try {
     app.parse(argc, argv);
@@ -184,9 +195,11 @@ int main(int argc, char** argv) {
     run.overrides = settings;
     run.threads = threads;
     run.guaranteed = guaranteed;
+    if (sound_flag->count() > 0) run.sound_window = sound;
     run.draw = !no_draw;
     run.png = png;
     run.csv = csv;
+    run.smooth = smooth;
     const steady::time_point start = steady::now();
     raster_module_source qt_panes;
     const run_summary summary = run_headless(run, progress, qt_panes);

@@ -17,6 +17,7 @@
 #include "app/recorded_panes.h"
 #include "app/stop_signals.h"
 #include "files/staged_output.h"
+#include "mission/estimate_table.h"
 #include "observer/observer_file.h"
 #include "plot/pane_drawing.h"
 
@@ -77,14 +78,10 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   if (!run.overrides.empty()) effective = effective_observer(run);
   staged_output staged(run.output_folder);
 
-  // The table first and the log last, so that a fresh info.txt always stands beside the
+  // The tables first and the log last, so that a fresh info.txt always stands beside the
   // pictures of the same run.
-  std::ostream* table = nullptr;
-  if (!run.csv.empty()) {
-    table = &staged.create_at(run.csv).stream();
-    table->imbue(std::locale::classic());
-    *table << estimate_table_header << '\n';
-  }
+  std::ostream* table = run.csv.empty() ? nullptr : &staged.create_at(run.csv).stream();
+  std::ostream* smoothed = run.smooth.empty() ? nullptr : &staged.create_at(run.smooth).stream();
   std::vector<picture_file> pictures;
   for (const fs::path& name : picture_names(run.draw, run.png)) {
     const staged_file& file = staged.create(name);
@@ -98,11 +95,14 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   }
   std::ostream& log = staged.create("info.txt").stream();
 
-  std::ostringstream no_table;
-  estimate_table rows(status, table ? *table : no_table, m.obs);
-  stop_check checked(table ? static_cast<mission_status&>(rows) : status);
+  estimate_recorder rows(status, m.obs);
+  stop_check checked(table || smoothed ? static_cast<mission_status&>(rows) : status);
   const run_summary summary = GO(m, log, checked, view);
   rows.finish(summary.lost);
+  if (table) write_estimate_table(*table, rows.rows());
+  if (smoothed)
+    write_estimate_table(*smoothed, smoothed_rows(rows.rows(), rows.steps(), m.obs.settings,
+                                                  run.guaranteed));
 
   write_pictures(pictures);
   stop_if_signalled();

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/estimate_table.h"
 #include "app/raster_pane.h"
 #include "mission/effective_observer.h"
 #include "mission/mission.h"

@@ -3,11 +3,12 @@
 ones of every scenario over several seeds. For each mission, every box of the guaranteed mode
 must hold the box rounded to nearest (up to the nearest box's own rounding, --tolerance), the
 true pose must lie in the guaranteed box at least wherever it lies in the nearest one, and the
-median widths must agree within --width-ratio. Prints one line per mission; exits 1 when a
-check fails.
+median widths must agree within --width-ratio. Both roundings run the same window: the plain
+one, which carries the boxes by the motion model alone, and the sound one, which adds the
+drift bounds (--windows). Prints one line per mission and window; exits 1 when a check fails.
 
   bench/guaranteed_sweep.py [--build DIR] [--work DIR] [--seeds N] [--tolerance T]
-                            [--width-ratio R]
+                            [--width-ratio R] [--windows plain,sound]
 """
 import argparse
 import csv
@@ -25,10 +26,11 @@ def run(command):
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
-def replay(build, mission, out, guaranteed):
+def replay(build, mission, out, guaranteed, window):
     os.makedirs(out, exist_ok=True)
     table = os.path.join(out, "estimates.csv")
     command = [os.path.join(build, "app", "tavorin"), "-q", "--no-draw", "--threads", "1",
+               "--sound-window" if window == "sound" else "--no-sound-window",
                "--csv", table, "-o", out, mission]
     if guaranteed:
         command.insert(1, "--guaranteed")
@@ -56,9 +58,9 @@ def bound(row, name):
     return None if text == "" else float(text)
 
 
-def compare(mission, work, args):
-    nearest = replay(args.build, mission, os.path.join(work, "nearest"), False)
-    guaranteed = replay(args.build, mission, os.path.join(work, "guaranteed"), True)
+def compare(mission, work, window, args):
+    nearest = replay(args.build, mission, os.path.join(work, "nearest"), False, window)
+    guaranteed = replay(args.build, mission, os.path.join(work, "guaranteed"), True, window)
     failures = []
     rows_n, rows_g = nearest[0], guaranteed[0]
     if len(rows_n) != len(rows_g):
@@ -71,7 +73,7 @@ def compare(mission, work, args):
                 continue
             lo_g, hi_g = bound(g, c + "_inf"), bound(g, c + "_sup")
             if lo_g is None:
-                failures.append(f"sample {n['sample']}: guaranteed {c} empty")
+                failures.append(f"sample {n['localised_row']}: guaranteed {c} empty")
                 continue
             excess = max(excess, lo_g - lo_n, hi_n - hi_g)
     if excess > args.tolerance:
@@ -86,7 +88,7 @@ def compare(mission, work, args):
             if abs(g / d - 1) > args.width_ratio:
                 failures.append(f"median {c} width {g} against {d}")
     worst = max(ratios, key=lambda r: abs(r - 1)) if ratios else 1.0
-    line = (f"{os.path.basename(work):<16} true pose {guaranteed[1]:>4} / {guaranteed[2]:<4} "
+    line = (f"{os.path.basename(os.path.dirname(work)):<16} {window:<5} true pose {guaranteed[1]:>4} / {guaranteed[2]:<4} "
             f"(nearest {nearest[1]:>4})  largest excess {excess:.2g}  "
             f"median width ratio {worst:.12f}")
     return line, failures
@@ -99,6 +101,7 @@ def main():
     parser.add_argument("--seeds", type=int, default=3)
     parser.add_argument("--tolerance", type=float, default=1e-12)
     parser.add_argument("--width-ratio", type=float, default=0.01)
+    parser.add_argument("--windows", default="plain,sound")
     args = parser.parse_args()
     work = args.work or os.path.join(args.build, "guaranteed-sweep")
     shutil.rmtree(work, ignore_errors=True)
@@ -116,11 +119,12 @@ def main():
 
     status = 0
     for name, folder in missions:
-        line, failures = compare(folder, os.path.join(work, name), args)
-        print(line)
-        for failure in failures:
-            print(f"  {name}: {failure}", file=sys.stderr)
-            status = 1
+        for window in args.windows.split(","):
+            line, failures = compare(folder, os.path.join(work, name, window), window, args)
+            print(line)
+            for failure in failures:
+                print(f"  {name}, {window} window: {failure}", file=sys.stderr)
+                status = 1
     return status
 
 

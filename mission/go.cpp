@@ -80,6 +80,7 @@ run_summary GO(mission& m, std::ostream& out, mission_status& status, localisati
   m.obs.threads = paving_threads(run.threads, std::max(fresh_observer.settings.static_bisections,
                                                        fresh_observer.settings.dynamic_bisections));
   m.obs.guaranteed = run.guaranteed;
+  m.obs.sound_window = carries_drift(run);
   m.obs.reset();
   m.vehicle = fresh_vehicle;
   observer& obs = m.obs;

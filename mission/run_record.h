@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,18 @@ struct run_record {
   // Every step with outward rounding, so that each box encloses what exact arithmetic would
   // give, and each bound logged rounded outward at the log's digits (interval/rounding.h).
   bool guaranteed = false;
+  // The window carries the drift bounds (observer::sound_window); unset, it does so with
+  // guaranteed, whose promise names the drifts, and not without.
+  std::optional<bool> sound_window;
 
   // The outputs beside info.txt.
   bool draw = true;           // false: no panes and no pictures, the log alone
   bool png = false;           // PNG copies of the nine bitmaps, same base names
-  std::filesystem::path csv;  // the table of estimates; empty for none
+  std::filesystem::path csv;     // the table of estimates; empty for none
+  std::filesystem::path smooth;  // the same table with the smoothed boxes; empty for none
 };
+
+// Whether the run's window carries the drift bounds.
+inline bool carries_drift(const run_record& run) {
+  return run.sound_window.value_or(run.guaranteed);
+}

@@ -2,6 +2,7 @@
 #include "interval/functions.h"
 #include "observer/estimator.h"
 #include "observer/map_contractors.h"
+#include "observer/motion_model.h"
 #include "observer/observer.h"
 #include "sets/paving.h"
 
@@ -12,12 +13,6 @@ struct window_contractor {
   const observer& obs;
   void contract(box& X) const { estimator<rounding_mode>::contract(obs, X); }
 };
-
-// [-n dt, n dt], the most a noise of rate n moves a coordinate over dt.
-interval noise(double dt, double n) {
-  if constexpr (outward) return (interval(dt) * interval(n)) * interval(-1, 1);
-  return (dt * n) * interval(-1, 1);
-}
 
 void predict_state(observer& obs, double turn_rate, double speed, double dt) {
   box P(3);
@@ -49,6 +44,16 @@ void estimator<rounding_mode>::localise(observer& obs, double turn_rate, double 
   const interval H = reading + interval(-s.heading_error, s.heading_error);
 
   box& state = obs.state;
+  // Until the window is full a step does not predict the state to the next sample; in the
+  // sound window the drift since the sample before is added here instead, so that the state
+  // still holds a vehicle that drifted while held still.
+  const std::size_t held = obs.window_dt.size();
+  if (obs.sound_window && held > 0 && static_cast<int>(held) < s.window_size) {
+    const drift w = drift_over(obs.window_dt.back(), s.x_noise, s.y_noise, s.heading_noise);
+    state[1] = Inter(state[1] + w.x, obs.initial_box[1]);
+    state[2] = Inter(state[2] + w.y, obs.initial_box[2]);
+    state[3] = state[3] + w.theta;
+  }
   contract_in_disk(state[1], state[2], s.area_x, s.area_y, s.area_radius);
   // Through sine and cosine, so a heading a whole turn away from the reading still agrees.
   interval sine = Inter(Sin(state[3]), Sin(H));
@@ -68,10 +73,16 @@ void estimator<rounding_mode>::localise(observer& obs, double turn_rate, double 
     obs.window_range.erase(obs.window_range.begin());
     obs.window_beam.erase(obs.window_beam.begin());
   }
-  if (static_cast<int>(obs.window_turn_rate.size()) != s.window_size) return;
+  step_outcome& outcome = obs.last_step;
+  if (static_cast<int>(obs.window_turn_rate.size()) != s.window_size) {
+    outcome = {state, false, false};
+    return;
+  }
 
   state = Sivia(window_contractor{obs}, state, budget, view.paving(), obs.threads);
-  if (state.is_empty()) {
+  outcome.paved = true;
+  outcome.reset = state.is_empty();
+  if (outcome.reset) {
     obs.reset();
   } else {
     obs.record_trail(Center(state[1]), Center(state[2]), Center(state[3]), beam);
@@ -79,6 +90,7 @@ void estimator<rounding_mode>::localise(observer& obs, double turn_rate, double 
     view.trail(obs);
     view.window(obs);
   }
+  outcome.localised = state;
   view.step_end(obs);
   predict_state(obs, turn_rate, speed, dt);
 }

@@ -14,6 +14,15 @@
 #include "observer/observer_settings.h"
 #include "sets/box.h"
 
+// What the latest localisation step did, for whoever keeps a record of the run.
+struct step_outcome {
+  // The state at the sample's time, before any prediction to the next sample: the paving's
+  // hull, the initial box after a restart, or the narrowed state while the window fills.
+  box localised = box(3);
+  bool paved = false;  // the window was full, and the state was paved
+  bool reset = false;  // the paving kept nothing, and the state restarted from the initial box
+};
+
 class observer {
  public:
   observer_settings settings;
@@ -32,6 +41,7 @@ class observer {
   std::deque<double> trail_x, trail_y, trail_heading, trail_beam, trail_range;
 
   box state = box(3);
+  step_outcome last_step;
 
   // Threads that share the contractions of each level of a paving; the estimate is the
   // same for every count. contract() may be called from several threads at once.
@@ -40,6 +50,13 @@ class observer {
   // Outward rounding in every step (interval/rounding.h): each box is then an enclosure of
   // what exact arithmetic would give. Off, the steps round to nearest, as they always have.
   bool guaranteed = false;
+
+  // The window carries the drift bounds: every step of the state contraction over the
+  // window adds them, back and forth, and a state that is not predicted to the next sample
+  // (the window not yet full) gets them at the next one. The truth then stays in every box
+  // whenever the readings and the drift respect their bounds. Off, the window follows the
+  // motion model alone, as it always has, and only the prediction adds the drift.
+  bool sound_window = false;
 
   // No settings, no map; state and initial box of dimension 3, empty.
   observer() = default;

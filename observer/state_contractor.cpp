@@ -4,58 +4,9 @@
 #include "interval/functions.h"
 #include "observer/estimator.h"
 #include "observer/map_contractors.h"
+#include "observer/motion_model.h"
 #include "observer/observer.h"
 #include "sets/relaxed_intersection.h"
-
-TAVORIN_ROUNDING_BEGIN
-namespace {
-// With outward rounding the products of dt with the speed and the turn rate are enclosures.
-TAVORIN_INLINE interval product(double a, double b) {
-  if constexpr (outward) return interval(mul_down(a, b), mul_up(a, b));
-  return interval(a * b);
-}
-
-// dt times the speed: rounded to nearest the double, outward an enclosure.
-TAVORIN_INLINE auto distance_run(double dt, double speed) {
-  if constexpr (outward) {
-    return product(dt, speed);
-  } else {
-    return dt * speed;
-  }
-}
-
-// What a sample's motion adds over its dt: the distance run and the angle turned, dt times
-// the turn rate. With outward rounding both are enclosures, which the contraction takes once
-// per call rather than in every step that crosses the sample.
-struct motion {
-  decltype(distance_run(0, 0)) distance;
-  interval turn;
-};
-
-TAVORIN_INLINE motion motion_over(double turn_rate, double speed, double dt) {
-  return {distance_run(dt, speed), product(dt, turn_rate)};
-}
-
-// The motion model's steps, inlined into the contraction's loops.
-TAVORIN_INLINE void forward_step(const interval& x, const interval& y, const interval& theta,
-                                 const motion& m, interval& x2, interval& y2, interval& theta2) {
-  interval sine, cosine;
-  SinCos(theta, sine, cosine);
-  x2 = x + m.distance * cosine;
-  y2 = y + m.distance * sine;
-  theta2 = theta + m.turn;
-}
-
-TAVORIN_INLINE void backward_step(const interval& x2, const interval& y2, const interval& theta2,
-                                  const motion& m, interval& x, interval& y, interval& theta) {
-  theta = theta2 - m.turn;
-  interval sine, cosine;
-  SinCos(theta, sine, cosine);
-  x = x2 - m.distance * cosine;
-  y = y2 - m.distance * sine;
-}
-}  // namespace
-TAVORIN_ROUNDING_END
 
 template <>
 void estimator<rounding_mode>::predict_forward(const interval& x, const interval& y,
@@ -92,15 +43,18 @@ struct contract_storage {
   // sweep; -1 before any sweep has taken it.
   std::vector<pose> step_start;
   std::vector<int> step_sweep;
-  // The motion of each sample, with outward rounding.
+  // The motion of each sample, with outward rounding, and its drift in the sound window.
   std::vector<motion> motions;
+  std::vector<drift> drifts;
 };
 thread_local contract_storage storage;
-}  // namespace
-TAVORIN_ROUNDING_END
 
-template <>
-void estimator<rounding_mode>::contract(const observer& obs, box& X) {
+// The contraction of a pose box at the time of the newest sample over the window. With
+// drifting, every step of the window, back and forth, adds the drift bounds, so that the
+// truth stays in every box whenever the readings and the drift respect their bounds;
+// without, the steps follow the motion model alone.
+template <bool drifting>
+void contract_over_window(const observer& obs, box& X) {
   if (X.is_empty()) return;
   const observer_settings& settings = obs.settings;
   const std::vector<double>& window_turn_rate = obs.window_turn_rate;
@@ -128,15 +82,35 @@ void estimator<rounding_mode>::contract(const observer& obs, box& X) {
       return motion_over(turn_rate[k], speed[k], dt[k]);
     }
   };
+  if constexpr (drifting) {
+    w.drifts.resize(static_cast<std::size_t>(N - 1));
+    for (int k = 0; k < N - 1; ++k)
+      w.drifts[k] =
+          drift_over(dt[k], settings.x_noise, settings.y_noise, settings.heading_noise);
+  }
+  const auto step_back = [&](int k, const box& later, box& earlier) {
+    if constexpr (drifting) {
+      backward_step(later[1], later[2], later[3], motion_at(k), w.drifts[k], earlier[1],
+                    earlier[2], earlier[3]);
+    } else {
+      backward_step(later[1], later[2], later[3], motion_at(k), earlier[1], earlier[2],
+                    earlier[3]);
+    }
+  };
+  const auto step_on = [&](int k, const pose& p, interval& x2, interval& y2, interval& theta2) {
+    if constexpr (drifting) {
+      forward_step(p.x, p.y, p.theta, motion_at(k), w.drifts[k], x2, y2, theta2);
+    } else {
+      forward_step(p.x, p.y, p.theta, motion_at(k), x2, y2, theta2);
+    }
+  };
 
   // The candidate carried back to the time of every window sample.
   std::vector<box>& B = w.carried_back;
   // Every entry is written below, so only the count needs setting.
   B.resize(static_cast<std::size_t>(N), box(3));
   B[N - 1] = X;
-  for (int k = N - 2; k >= 0; --k) {
-    backward_step(B[k + 1][1], B[k + 1][2], B[k + 1][3], motion_at(k), B[k][1], B[k][2], B[k][3]);
-  }
+  for (int k = N - 2; k >= 0; --k) step_back(k, B[k + 1], B[k]);
 
   // Each reading narrows its own carried-back box, which is then carried forward again;
   // the readings do not feed each other within one call. A sweep that reaches a step from
@@ -163,7 +137,7 @@ void estimator<rounding_mode>::contract(const observer& obs, box& X) {
       w.step_start[n] = p;
       w.step_sweep[n] = i;
       interval x2, y2, theta2;
-      forward_step(p.x, p.y, p.theta, motion_at(n), x2, y2, theta2);
+      step_on(n, p, x2, y2, theta2);
       p.x = Inter(x2, B[n + 1][1]);
       p.y = Inter(y2, B[n + 1][2]);
       p.theta = Inter(theta2, B[n + 1][3]);
@@ -177,4 +151,15 @@ void estimator<rounding_mode>::contract(const observer& obs, box& X) {
     }
   }
   RelaxedIntersection(X, N - settings.outlier_count, R);
+}
+}  // namespace
+TAVORIN_ROUNDING_END
+
+template <>
+void estimator<rounding_mode>::contract(const observer& obs, box& X) {
+  if (obs.sound_window) {
+    contract_over_window<true>(obs, X);
+  } else {
+    contract_over_window<false>(obs, X);
+  }
 }

@@ -51,6 +51,13 @@ struct scenario {
   // Chance that a sample's range is replaced by a wrong one, as long as every
   // window_size consecutive samples keep fewer than outlier_count wrong ranges.
   double outlier_chance = 0;
+  // The truth drifts off the motion model by up to this share of the observer's drift
+  // bounds (x_noise, y_noise and heading_noise per unit of time), 0 to 1, in every sample:
+  // a fresh draw in [-share, share] of the bound each sample when drift_hold is 0, else the
+  // whole share with a sign drawn anew every drift_hold samples, the drift that leaves a
+  // window the furthest.
+  double drift_share = 0;
+  int drift_hold = 0;
 
   // The simulation refuses a trajectory that comes closer than this to a wall or pillar.
   double clearance = 0.5;

@@ -1,6 +1,7 @@
 #include "tools/simulation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -167,6 +168,38 @@ true_pose moved(const true_pose& p, double dt, double speed, double turn_rate) {
   return q;
 }
 
+// What the truth moves by beside the motion model, drawn from a generator of its own, so
+// that a mission with drift reads the same sensor noise as the one without.
+class drift {
+ public:
+  drift(const scenario& s, std::uint64_t seed)
+      : share_(s.drift_share), hold_(s.drift_hold), rng_(seed ^ 0x9e3779b97f4a7c15ULL) {
+    const observer_settings& o = s.settings;
+    bound_ = {o.x_noise, o.y_noise, o.heading_noise};
+  }
+
+  // The pose p moved on by the drift of one sample of dt.
+  true_pose apply(true_pose p, double dt) {
+    if (share_ <= 0 || dt <= 0) return p;
+    if (hold_ > 0 && steps_++ % hold_ == 0)
+      for (double& sign : sign_) sign = uniform(rng_, 0, 1) < 0.5 ? -1 : 1;
+    double* coordinate[] = {&p.x, &p.y, &p.heading};
+    for (int c = 0; c < 3; ++c) {
+      const double part = hold_ > 0 ? sign_[c] : uniform(rng_, -1, 1);
+      *coordinate[c] += part * share_ * bound_[c] * dt;
+    }
+    return p;
+  }
+
+ private:
+  double share_;
+  int hold_;
+  std::array<double, 3> bound_{};
+  std::array<double, 3> sign_{};
+  std::mt19937_64 rng_;
+  long long steps_ = 0;
+};
+
 true_pose start_pose(const scenario& s, std::mt19937_64& rng) {
   const waypoint& a = s.path[0];
   const waypoint& b = s.path[1];
@@ -185,6 +218,7 @@ simulated_mission simulate(const scenario& s, std::uint64_t seed, int sample_cou
     throw std::invalid_argument(
         "a mission needs at least window_size + 1 = " + std::to_string(needed) + " samples");
   std::mt19937_64 rng(seed);
+  drift drifting(s, seed);
   autopilot pilot(s);
   const std::vector<double> t = sample_times(s, rng, sample_count);
   true_pose pose = start_pose(s, rng);
@@ -238,7 +272,7 @@ simulated_mission simulate(const scenario& s, std::uint64_t seed, int sample_cou
       speed = next_speed(speed, dt, d.propulsion);
     }
     m.samples.push_back(d);
-    pose = moved(pose, dt, moving ? speed : 0, d.turn_rate);
+    pose = drifting.apply(moved(pose, dt, moving ? speed : 0, d.turn_rate), dt);
   }
   return m;
 }

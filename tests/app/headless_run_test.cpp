@@ -15,6 +15,7 @@
 #include "app/qimage_canvas.h"
 #include "app/qimage_panes.h"
 #include "app/stop_signals.h"
+#include "mission/estimate_table.h"
 #include "mission_copy.h"
 #include "observer/data_file.h"
 #include "support/statuses.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,9 +23,11 @@ struct replayed {
   std::vector<step_record> steps;
 };
 
-replayed replay(const fs::path& folder, bool guaranteed) {
+// sound: the window carries the drift bounds; unset, as the rounding's default has it.
+replayed replay(const fs::path& folder, bool guaranteed, std::optional<bool> sound = {}) {
   mission m;
   m.run.guaranteed = guaranteed;
+  m.run.sound_window = sound;
   recording_status status;
   std::ostringstream log;
   m.run.input_folder = folder;
@@ -66,38 +69,39 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// On the example missions every guaranteed box holds the box rounded to nearest, and is
-// hardly wider: the median widths agree within 1 %. The nearest box is no enclosure, so it
-// may reach past the exact box, and past the guaranteed one, by its own roundings: by a few
-// units of the last place, far below the tolerance here.
+// On the example missions every guaranteed box holds the box rounded to nearest of the same
+// window, and is hardly wider: the median widths agree within 1 %. The nearest box is no
+// enclosure, so it may reach past the exact box, and past the guaranteed one, by its own
+// roundings: by a few units of the last place, far below the tolerance here.
 TEST(GuaranteedMode, BoxesHoldTheRoundedToNearestOnesOnTheExamples) {
-  for (const char* name : {"pool", "pillars", "lshape"}) {
-    SCOPED_TRACE(name);
-    const fs::path folder = fs::path(TAVORIN_SOURCE_DIR) / "examples" / name;
-    const replayed nearest = replay(folder, false);
-    const replayed guaranteed = replay(folder, true);
-    ASSERT_EQ(nearest.steps.size(), guaranteed.steps.size());
-    ASSERT_FALSE(nearest.steps.empty());
-    std::vector<double> widths[2][4];
-    for (std::size_t i = 0; i < nearest.steps.size(); ++i) {
+  for (const bool sound : {false, true})
+    for (const char* name : {"pool", "pillars", "lshape"}) {
+      SCOPED_TRACE(std::string(name) + (sound ? ", sound window" : ", plain window"));
+      const fs::path folder = fs::path(TAVORIN_SOURCE_DIR) / "examples" / name;
+      const replayed nearest = replay(folder, false, sound);
+      const replayed guaranteed = replay(folder, true, sound);
+      ASSERT_EQ(nearest.steps.size(), guaranteed.steps.size());
+      ASSERT_FALSE(nearest.steps.empty());
+      std::vector<double> widths[2][4];
+      for (std::size_t i = 0; i < nearest.steps.size(); ++i) {
+        for (int k = 1; k <= 3; ++k) {
+          const interval& d = nearest.steps[i].state[k];
+          const interval& g = guaranteed.steps[i].state[k];
+          constexpr double rounding = 1e-12;
+          ASSERT_TRUE(d.isempty ||
+                      (!g.isempty && g.inf <= d.inf + rounding && d.sup <= g.sup + rounding))
+              << "sample " << nearest.steps[i].sample << ", coordinate " << k << ": " << describe(g)
+              << " does not hold " << describe(d);
+          widths[0][k].push_back(Width(d));
+          widths[1][k].push_back(Width(g));
+        }
+      }
       for (int k = 1; k <= 3; ++k) {
-        const interval& d = nearest.steps[i].state[k];
-        const interval& g = guaranteed.steps[i].state[k];
-        constexpr double rounding = 1e-12;
-        ASSERT_TRUE(d.isempty ||
-                    (!g.isempty && g.inf <= d.inf + rounding && d.sup <= g.sup + rounding))
-            << "sample " << nearest.steps[i].sample << ", coordinate " << k << ": " << describe(g)
-            << " does not hold " << describe(d);
-        widths[0][k].push_back(Width(d));
-        widths[1][k].push_back(Width(g));
+        const double d = median(widths[0][k]), g = median(widths[1][k]);
+        EXPECT_LE(g, d * 1.01) << "coordinate " << k;
+        EXPECT_GE(g, d) << "coordinate " << k;
       }
     }
-    for (int k = 1; k <= 3; ++k) {
-      const double d = median(widths[0][k]), g = median(widths[1][k]);
-      EXPECT_LE(g, d * 1.01) << "coordinate " << k;
-      EXPECT_GE(g, d) << "coordinate " << k;
-    }
-  }
 }
 
 }  // namespace

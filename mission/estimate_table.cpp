@@ -1,0 +1,63 @@
+#include "mission/estimate_table.h"
+
+#include <locale>
+#include <string>
+
+#include "interval/shortest_text.h"
+
+void estimate_recorder::step_done(int sample, int count, double time, const box& state) {
+  // The static phase lasts window_size samples; the observer holds the run's value
+  // from the first step on. Until the window is full a step does not predict, so its
+  // box is still that of the sample it localised, at the time before its step.
+  const int window_size = obs_.settings.window_size;
+  const bool predicted = sample >= window_size - 1;
+  estimate_row row;
+  row.step = static_cast<int>(rows_.size());
+  row.dynamic = sample >= window_size;
+  row.localised_row = sample;
+  row.data_row = predicted ? sample + 1 : sample;
+  row.time = predicted ? time : time_before_;
+  row.state = state;
+  rows_.push_back(row);
+  steps_.push_back({obs_.last_step.localised, obs_.window_turn_rate.back(),
+                    obs_.window_speed.back(), obs_.window_dt.back(), obs_.last_step.reset});
+  time_before_ = time;
+  status_relay::step_done(sample, count, time, state);
+}
+
+void estimate_recorder::finish(bool lost) {
+  if (!rows_.empty()) rows_.back().lost = lost;
+}
+
+void write_estimate_table(std::ostream& out, const std::vector<estimate_row>& rows) {
+  out.imbue(std::locale::classic());
+  out << estimate_table_header << '\n';
+  for (const estimate_row& r : rows) {
+    std::string line = std::to_string(r.step) + ',' + (r.dynamic ? "dynamic" : "static") + ',' +
+                       std::to_string(r.localised_row) + ',' + std::to_string(r.data_row) + ',' +
+                       shortest_text(r.time);
+    for (int k = 1; k <= 3; ++k) {
+      const interval& c = r.state[k];
+      line += ',' + (c.isempty ? std::string() : shortest_text(c.inf)) + ',' +
+              (c.isempty ? std::string() : shortest_text(c.sup));
+    }
+    out << line << ',' << (r.lost ? '1' : '0') << '\n';
+  }
+}
+
+std::vector<estimate_row> smoothed_rows(const std::vector<estimate_row>& rows,
+                                        const std::vector<localised_step>& steps,
+                                        const observer_settings& s, bool guaranteed) {
+  const std::vector<box> smoothed = smooth_backward(steps, s, guaranteed);
+  std::vector<estimate_row> out = rows;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    estimate_row& r = out[i];
+    // A predicted box bounds the pose at the next step's sample, which that step localised.
+    const std::size_t k = r.data_row == r.localised_row ? i : i + 1;
+    if (k >= steps.size() || (k != i && steps[k].reset)) continue;
+    box narrowed(3);
+    for (int c = 1; c <= 3; ++c) narrowed[c] = Inter(r.state[c], smoothed[k][c]);
+    if (!narrowed.is_empty()) r.state = narrowed;
+  }
+  return out;
+}

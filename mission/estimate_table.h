@@ -1,0 +1,65 @@
+// The tables of a run's estimates (tavorin --csv, and --smooth for the smoothed boxes): a
+// header line, then one row per logged estimate, in the log's order, comma separated, "."
+// as the decimal point whatever the locale.
+//
+// Columns: step counts the estimates from 0; localised_row is the sample of data.txt that
+// the step localised (what the log's "i=" shows), both counted from 0 over the sample
+// lines; data_row is the sample whose pose the box bounds: localised_row while the window
+// fills, localised_row + 1 from the step that fills it on, since the box is then predicted
+// to the next sample; time is the mission time of data_row (the time steps summed from
+// sample 0). lost is 1 on the row after which the run wrote "No solution", else 0. Numbers
+// are the shortest text that reads back as the same double; an empty coordinate has empty
+// fields.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "mission/mission.h"
+#include "observer/smoothing.h"
+
+inline constexpr const char* estimate_table_header =
+    "step,phase,localised_row,data_row,time,x_inf,x_sup,y_inf,y_sup,heading_inf,heading_sup,"
+    "lost";
+
+struct estimate_row {
+  int step = 0;
+  bool dynamic = false;
+  int localised_row = 0;
+  int data_row = 0;
+  double time = 0;
+  box state = box(3);
+  bool lost = false;
+};
+
+// Keeps the row of every step, and what smoothing takes of the step, then passes the step
+// on.
+class estimate_recorder : public status_relay {
+ public:
+  // obs is the observer of the run, which holds the window's size from the first step on.
+  estimate_recorder(mission_status& next, const observer& obs)
+      : status_relay(next), obs_(obs) {}
+
+  void step_done(int sample, int count, double time, const box& state) override;
+  // The run is over; lost: it ended with "No solution".
+  void finish(bool lost);
+
+  const std::vector<estimate_row>& rows() const { return rows_; }
+  const std::vector<localised_step>& steps() const { return steps_; }
+
+ private:
+  const observer& obs_;
+  std::vector<estimate_row> rows_;
+  std::vector<localised_step> steps_;
+  double time_before_ = 0;
+};
+
+// The header, then a line for each row.
+void write_estimate_table(std::ostream& out, const std::vector<estimate_row>& rows);
+
+// The rows with each box narrowed by the later steps (observer/smoothing.h): a row holds
+// the smoothed box of the step that localised its data_row, where there is one that
+// segment's smoothing reached, else its own box. steps go with rows one for one.
+std::vector<estimate_row> smoothed_rows(const std::vector<estimate_row>& rows,
+                                        const std::vector<localised_step>& steps,
+                                        const observer_settings& s, bool guaranteed);
