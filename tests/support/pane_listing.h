@@ -7,15 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "observer/observer.h"
-#include "plot/frames.h"
 #include "plot/pane_drawing.h"
 #include "support/files.h"
-#include "support/recording_canvas.h"
+#include "support/recorded_panes.h"
 
 namespace pane_listing_detail {
 // The first rows of tiny-1's data.txt: time, beam, range, heading reading, turn rate,
@@ -32,30 +29,6 @@ inline constexpr std::array<sample_row, 6> tiny_rows = {{
     {0.782, 2.615431212900422, 3.1027, 0.74767, 0.0474, 3.6},
 }};
 }  // namespace pane_listing_detail
-
-// Nine recording canvases of the panes' sizes, bound to frames with the panes' world ranges.
-struct recorded_panes {
-  std::array<std::unique_ptr<recording_canvas>, pane_count> canvases;
-  frame_set frames;
-
-  recorded_panes() {
-    for (int i = 0; i < pane_count; ++i) {
-      const pane_layout& p = pane_layouts[i];
-      canvases[i] = std::make_unique<recording_canvas>(p.width, p.height);
-      frames[i] = pane_frame(i, *canvases[i]);
-    }
-  }
-
-  // Each pane's file name on a "# " line, then its calls, one a line.
-  std::string listing() const {
-    std::ostringstream out;
-    for (int i = 0; i < pane_count; ++i) {
-      out << "# " << pane_layouts[i].file << "\n";
-      for (const canvas_call& call : canvases[i]->calls) out << call << "\n";
-    }
-    return out.str();
-  }
-};
 
 inline observer tiny_observer() { return observer(reference_mission("tiny-1") / "observer.txt"); }
 
