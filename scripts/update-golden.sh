@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rewrites the kept outputs under tests/data/golden with the tavorin built in build/release:
-# for each mission its info.txt, the SHA-256 of its nine bitmaps and PNG copies of them.
+# for each mission its info.txt, the SHA-256 of its nine bitmaps and PNG copies of them, and
+# the listing of what the panes are asked to draw (pane-drawing.txt).
 # Run it only when a change of the pictures or the log is meant, and say so in the commit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,7 +29,8 @@ for entry in "${missions[@]}"; do
 done
 echo "Rewrote ${#missions[@]} missions under $golden"
 
-# The listing of what the panes are asked to draw, from the plot tests of the same build.
-TAVORIN_REWRITE_LISTINGS=1 "$(dirname "$tavorin")/../tests/plot/plot_tests" \
-  --gtest_filter='PaneDrawing.*' >/dev/null
+# The listing of what the panes are asked to draw, printed by a program of the same build;
+# the kept file is replaced only once the whole listing is written.
+"$(dirname "$tavorin")/../tests/plot/pane-drawing-listing" >"$scratch/pane-drawing.txt"
+mv "$scratch/pane-drawing.txt" "$golden/pane-drawing.txt"
 echo "Rewrote $golden/pane-drawing.txt"

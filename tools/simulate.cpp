@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,18 +23,24 @@
 #include "tools/waypoint_file.h"
 
 namespace {
-// The limits read_observer_file puts on every record, so that the mission written reads
-// back.
-void check_settings(const observer_settings& o) {
-  for (int record = 1; record <= 10; ++record) {
-    const std::string fault = record_fault(o, record);
-    if (!fault.empty()) throw std::invalid_argument(fault);
-  }
-}
-}  // namespace
+// What the command line asks for. A value left as it is here keeps the scenario's own: no
+// name (a map and a path of one's own), 0 samples (about 60 time units), 0 for --still and
+// --period, -1 for the others.
+struct simulate_options {
+  std::string name;
+  std::uint64_t seed = 0;
+  std::string out;
+  int samples = 0;
+  std::vector<std::string> assignments;
+  std::string map_file, path_file;
+  int still = 0;
+  double period = 0, jitter = -1, range_noise = -1, heading_noise = -1, outliers = -1;
+};
 
-int main(int argc, char** argv) {
-  CLI::App app{"Writes a simulated mission with its true trajectory."};
+// The options that choose the mission: the scenario or the map and path that replace its
+// own, the seed, the folder and the number of samples; the scenarios are listed in the
+// help's footer.
+void add_mission_options(CLI::App& app, simulate_options& o) {
   std::vector<std::string> names;
   std::string description = "Scenarios:";
   for (const scenario& s : known_scenarios()) {
@@ -41,19 +48,13 @@ int main(int argc, char** argv) {
     description += "\n  " + s.name + ": " + s.description;
   }
   app.footer(description);
-
-  std::string name;
-  std::uint64_t seed = 0;
-  std::string out;
-  int samples = 0;
-  std::vector<std::string> assignments;
-  std::string map_file, path_file;
-  app.add_option("--scenario", name, "scenario name (required unless --map and --path are given)")
+  app.add_option("--scenario", o.name, "scenario name (required unless --map and --path are given)")
       ->check(CLI::IsMember(names));
-  app.add_option("--map", map_file, "an observer.txt whose settings and map replace the scenario's")
+  app.add_option("--map", o.map_file,
+                 "an observer.txt whose settings and map replace the scenario's")
       ->type_name("FILE")
       ->check(CLI::ExistingFile);
-  app.add_option("--path", path_file,
+  app.add_option("--path", o.path_file,
                  "a waypoint file (one \"x y\" a line, a closed loop) in place of the scenario's "
                  "path")
       ->type_name("FILE")
@@ -66,107 +67,151 @@ int main(int argc, char** argv) {
         return digits ? std::string() : "expects a whole number of 0 or more, not " + text;
       },
       "UINT");
-  app.add_option("--seed", seed, "seed of the random generator")->required()->check(whole_number);
-  app.add_option("--out", out, "folder that receives the three files")->required();
-  app.add_option("--samples", samples, "number of samples (default: about 60 time units)")
+  app.add_option("--seed", o.seed, "seed of the random generator")->required()->check(whole_number);
+  app.add_option("--out", o.out, "folder that receives the three files")->required();
+  app.add_option("--samples", o.samples, "number of samples (default: about 60 time units)")
       ->check(CLI::PositiveNumber);
-  int still = 0;
-  double period = 0, jitter = -1, range_noise = -1, heading_noise = -1, outliers = -1;
-  app.add_option("--still", still,
+}
+
+// The options of the sensors, of the timing and of the settings.
+void add_sensor_options(CLI::App& app, simulate_options& o) {
+  app.add_option("--still", o.still,
                  "samples the vehicle holds still for at the start (default and least: "
                  "window_size)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
-  app.add_option("--period", period, "mean time between samples (default 0.14)")
+  app.add_option("--period", o.period, "mean time between samples (default 0.14)")
       ->type_name("T")
       ->check(CLI::Range(0.005, 100.0));
-  app.add_option("--jitter", jitter,
+  app.add_option("--jitter", o.jitter,
                  "the time between samples varies by at most this either way (default 0.03)")
       ->type_name("T")
       ->check(CLI::Range(0.0, 100.0));
-  app.add_option("--range-noise", range_noise,
+  app.add_option("--range-noise", o.range_noise,
                  "largest error of a range reading (default 0.8 range_error; at most "
                  "range_error)")
       ->type_name("R")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--heading-noise", heading_noise,
+  app.add_option("--heading-noise", o.heading_noise,
                  "largest error of a heading reading, radians (default 0.8 heading_error; at "
                  "most heading_error)")
       ->type_name("H")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--outliers", outliers,
+  app.add_option("--outliers", o.outliers,
                  "chance that a sample's range is wrong, 0 to 1, while every window keeps "
                  "fewer than outlier_count of them (default: the scenario's)")
       ->type_name("P")
       ->check(CLI::Range(0.0, 1.0));
-  app.add_option("--set", assignments,
+  app.add_option("--set", o.assignments,
                  "override one of the scenario's settings, NAME=VALUE with the names of "
                  "observer.txt (repeatable; the vehicle holds still for window_size samples)")
       ->allow_extra_args(false)
       ->type_name("NAME=VALUE");
+}
+
+// Reads the command line into o. Returns the exit code when the run stops there: 0 after
+// --help or --version, 2 after a usage error, with its message.
+std::optional<int> read_command_line(int argc, char** argv, simulate_options& o) {
+  CLI::App app{"Writes a simulated mission with its true trajectory."};
+  add_mission_options(app, o);
+  add_sensor_options(app, o);
   app.set_version_flag("--version", std::string("tavorin-simulate ") + TAVORIN_VERSION);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
-
-  if (name.empty() && (map_file.empty() || path_file.empty())) {
+  if (o.name.empty() && (o.map_file.empty() || o.path_file.empty())) {
     std::cerr << "tavorin-simulate: --scenario is required unless both --map and --path are "
                  "given\nRun with --help for more information.\n";
     return 2;
   }
+  return std::nullopt;
+}
 
+// The limits read_observer_file puts on every record, so that the mission written reads
+// back.
+void check_settings(const observer_settings& o) {
+  for (int record = 1; record <= 10; ++record) {
+    const std::string fault = record_fault(o, record);
+    if (!fault.empty()) throw std::invalid_argument(fault);
+  }
+}
+
+// The named scenario, or a custom one, with the map and the path read from their files in
+// place of its own. Throws std::runtime_error naming the file and line at fault.
+scenario load_scenario(const simulate_options& o) {
+  scenario s = o.name.empty() ? scenario{} : find_scenario(o.name);
+  if (o.name.empty()) {
+    s.name = "custom";
+    s.description = "";
+  }
+  if (!o.map_file.empty()) {
+    const observer_file file = read_observer_file(o.map_file);
+    s.settings = file.settings;
+    s.map = file.map;
+    s.description = "map " + std::filesystem::path(o.map_file).filename().string();
+  }
+  if (!o.path_file.empty()) {
+    s.path = read_waypoints(o.path_file);
+    s.description += (s.description.empty() ? "" : ", ") + std::string("path ") +
+                     std::filesystem::path(o.path_file).filename().string();
+  }
+  return s;
+}
+
+// The settings overridden by --set and the sensors and timing by their options, each checked
+// against the settings it must agree with. Throws std::invalid_argument for a value out of
+// its range.
+void apply_options(scenario& s, const simulate_options& o) {
+  for (const std::string& a : o.assignments) assign_setting(s.settings, a);
+  check_settings(s.settings);
+  if (o.still > 0 && o.still < s.settings.window_size)
+    throw std::invalid_argument("--still " + std::to_string(o.still) +
+                                ": the vehicle holds still for the whole static phase, "
+                                "window_size = " +
+                                std::to_string(s.settings.window_size) + " samples or more");
+  s.still_samples = o.still;
+  if (o.period > 0) s.mean_dt = o.period;
+  if (o.jitter >= 0) s.dt_jitter = o.jitter;
+  if (s.dt_jitter >= s.mean_dt)
+    throw std::invalid_argument("the jitter " + std::to_string(s.dt_jitter) +
+                                " must stay below the period " + std::to_string(s.mean_dt));
+  if (o.range_noise > s.settings.range_error || o.heading_noise > s.settings.heading_error)
+    throw std::invalid_argument(
+        "a sensor error beyond range_error or heading_error would put the truth outside "
+        "the estimator's bounds");
+  s.range_noise = o.range_noise;
+  s.heading_noise = o.heading_noise;
+  if (o.outliers >= 0) s.outlier_chance = o.outliers;
+}
+
+// Checks the path, simulates the whole mission, then writes its three files and says what
+// was written. A path at fault is named by its file, or by the scenario it belongs to.
+void simulate_and_write(const scenario& s, const simulate_options& o) {
   try {
-    scenario s = name.empty() ? scenario{} : find_scenario(name);
-    if (name.empty()) {
-      s.name = "custom";
-      s.description = "";
-    }
-    if (!map_file.empty()) {
-      const observer_file file = read_observer_file(map_file);
-      s.settings = file.settings;
-      s.map = file.map;
-      s.description = "map " + std::filesystem::path(map_file).filename().string();
-    }
-    if (!path_file.empty()) {
-      s.path = read_waypoints(path_file);
-      s.description += (s.description.empty() ? "" : ", ") + std::string("path ") +
-                       std::filesystem::path(path_file).filename().string();
-    }
-    for (const std::string& a : assignments) assign_setting(s.settings, a);
-    check_settings(s.settings);
-    if (still > 0 && still < s.settings.window_size)
-      throw std::invalid_argument("--still " + std::to_string(still) +
-                                  ": the vehicle holds still for the whole static phase, "
-                                  "window_size = " +
-                                  std::to_string(s.settings.window_size) + " samples or more");
-    s.still_samples = still;
-    if (period > 0) s.mean_dt = period;
-    if (jitter >= 0) s.dt_jitter = jitter;
-    if (s.dt_jitter >= s.mean_dt)
-      throw std::invalid_argument("the jitter " + std::to_string(s.dt_jitter) +
-                                  " must stay below the period " + std::to_string(s.mean_dt));
-    if (range_noise > s.settings.range_error || heading_noise > s.settings.heading_error)
-      throw std::invalid_argument(
-          "a sensor error beyond range_error or heading_error would put the truth outside "
-          "the estimator's bounds");
-    s.range_noise = range_noise;
-    s.heading_noise = heading_noise;
-    if (outliers >= 0) s.outlier_chance = outliers;
-    try {
-      check_path(s);
-    } catch (const std::runtime_error& e) {
-      throw std::runtime_error((path_file.empty() ? "scenario " + s.name : path_file) + ": " +
-                               e.what());
-    }
-    const simulated_mission m = simulate(s, seed, samples);
-    write_mission(out, s, seed, m);
-    // The replay logs every sample but the last ten.
-    const std::size_t logged = m.samples.size() > 10 ? m.samples.size() - 10 : 0;
-    std::cout << s.name << " seed " << seed << ": " << m.samples.size()
-              << " samples, the log reaches t = " << m.samples[logged].time << ", written to "
-              << out << "\n";
+    check_path(s);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error((o.path_file.empty() ? "scenario " + s.name : o.path_file) + ": " +
+                             e.what());
+  }
+  const simulated_mission m = simulate(s, o.seed, o.samples);
+  write_mission(o.out, s, o.seed, m);
+  // The replay logs every sample but the last ten.
+  const std::size_t logged = m.samples.size() > 10 ? m.samples.size() - 10 : 0;
+  std::cout << s.name << " seed " << o.seed << ": " << m.samples.size()
+            << " samples, the log reaches t = " << m.samples[logged].time << ", written to "
+            << o.out << "\n";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  simulate_options options;
+  if (const std::optional<int> stop = read_command_line(argc, argv, options)) return *stop;
+  try {
+    scenario s = load_scenario(options);
+    apply_options(s, options);
+    simulate_and_write(s, options);
   } catch (const std::invalid_argument& e) {
     // An option or setting out of its range.
     std::cerr << "tavorin-simulate: " << e.what() << "\n";
