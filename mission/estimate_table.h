@@ -37,8 +37,7 @@ struct estimate_row {
 class estimate_recorder : public status_relay {
  public:
   // obs is the observer of the run, which holds the window's size from the first step on.
-  estimate_recorder(mission_status& next, const observer& obs)
-      : status_relay(next), obs_(obs) {}
+  estimate_recorder(mission_status& next, const observer& obs) : status_relay(next), obs_(obs) {}
 
   void step_done(int sample, int count, double time, const box& state) override;
   // The run is over; lost: it ended with "No solution".

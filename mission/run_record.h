@@ -29,8 +29,8 @@ struct run_record {
   std::optional<bool> sound_window;
 
   // The outputs beside info.txt.
-  bool draw = true;           // false: no panes and no pictures, the log alone
-  bool png = false;           // PNG copies of the nine bitmaps, same base names
+  bool draw = true;              // false: no panes and no pictures, the log alone
+  bool png = false;              // PNG copies of the nine bitmaps, same base names
   std::filesystem::path csv;     // the table of estimates; empty for none
   std::filesystem::path smooth;  // the same table with the smoothed boxes; empty for none
 };

@@ -85,16 +85,14 @@ void contract_over_window(const observer& obs, box& X) {
   if constexpr (drifting) {
     w.drifts.resize(static_cast<std::size_t>(N - 1));
     for (int k = 0; k < N - 1; ++k)
-      w.drifts[k] =
-          drift_over(dt[k], settings.x_noise, settings.y_noise, settings.heading_noise);
+      w.drifts[k] = drift_over(dt[k], settings.x_noise, settings.y_noise, settings.heading_noise);
   }
   const auto step_back = [&](int k, const box& later, box& earlier) {
     if constexpr (drifting) {
-      backward_step(later[1], later[2], later[3], motion_at(k), w.drifts[k], earlier[1],
-                    earlier[2], earlier[3]);
-    } else {
-      backward_step(later[1], later[2], later[3], motion_at(k), earlier[1], earlier[2],
+      backward_step(later[1], later[2], later[3], motion_at(k), w.drifts[k], earlier[1], earlier[2],
                     earlier[3]);
+    } else {
+      backward_step(later[1], later[2], later[3], motion_at(k), earlier[1], earlier[2], earlier[3]);
     }
   };
   const auto step_on = [&](int k, const pose& p, interval& x2, interval& y2, interval& theta2) {
