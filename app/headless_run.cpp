@@ -101,8 +101,8 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   rows.finish(summary.lost);
   if (table) write_estimate_table(*table, rows.rows());
   if (smoothed)
-    write_estimate_table(*smoothed,
-                         smoothed_rows(rows.rows(), rows.steps(), m.obs.settings, run.guaranteed));
+    write_estimate_table(*smoothed, smoothed_rows(rows.rows(), rows.steps(), m.obs.settings,
+                                                  m.obs.map, run.guaranteed));
 
   write_pictures(pictures);
   stop_if_signalled();

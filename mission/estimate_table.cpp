@@ -19,8 +19,9 @@ void estimate_recorder::step_done(int sample, int count, double time, const box&
   row.time = predicted ? time : time_before_;
   row.state = state;
   rows_.push_back(row);
-  steps_.push_back({obs_.last_step.localised, obs_.window_turn_rate.back(),
-                    obs_.window_speed.back(), obs_.window_dt.back(), obs_.last_step.reset});
+  steps_.push_back({obs_.last_step.localised, obs_.window_range.back(), obs_.window_beam.back(),
+                    obs_.window_turn_rate.back(), obs_.window_speed.back(), obs_.window_dt.back(),
+                    obs_.last_step.reset});
   time_before_ = time;
   status_relay::step_done(sample, count, time, state);
 }
@@ -47,8 +48,9 @@ void write_estimate_table(std::ostream& out, const std::vector<estimate_row>& ro
 
 std::vector<estimate_row> smoothed_rows(const std::vector<estimate_row>& rows,
                                         const std::vector<localised_step>& steps,
-                                        const observer_settings& s, bool guaranteed) {
-  const std::vector<box> smoothed = smooth_backward(steps, s, guaranteed);
+                                        const observer_settings& s, const observer_map& map,
+                                        bool guaranteed) {
+  const std::vector<box> smoothed = smooth(steps, s, map, guaranteed);
   std::vector<estimate_row> out = rows;
   for (std::size_t i = 0; i < out.size(); ++i) {
     estimate_row& r = out[i];

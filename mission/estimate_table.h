@@ -61,4 +61,5 @@ void write_estimate_table(std::ostream& out, const std::vector<estimate_row>& ro
 // segment's smoothing reached, else its own box. steps go with rows one for one.
 std::vector<estimate_row> smoothed_rows(const std::vector<estimate_row>& rows,
                                         const std::vector<localised_step>& steps,
-                                        const observer_settings& s, bool guaranteed);
+                                        const observer_settings& s, const observer_map& map,
+                                        bool guaranteed);

@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
   app.add_option("mission", folder, "folder with observer.txt and truth.txt")
       ->required()
       ->check(CLI::ExistingDirectory);
-  app.add_option("--log", log_file, "the log to check (default: MISSION/info.txt)");
+  app.add_option("--log", log_file,
+                 "the log to check, or a table of estimates written by tavorin --csv or --smooth "
+                 "(default: MISSION/info.txt)");
   std::string table_file;
   app.add_option("--table", table_file,
                  "also write one CSV row per logged step beside its true pose to this file")
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
   try {
     const fs::path log_path = log_file.empty() ? fs::path(folder) / "info.txt" : fs::path(log_file);
     const observer obs(fs::path(folder) / "observer.txt");
-    const mission_log log = read_log(log_path);
+    const mission_log log = read_estimates(log_path);
     const std::vector<true_pose> truth = read_truth(fs::path(folder) / "truth.txt");
     const evaluation e = evaluate(log, truth, obs.settings.window_size);
     if (!table_file.empty()) {

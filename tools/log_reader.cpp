@@ -1,7 +1,10 @@
 #include "tools/log_reader.h"
 
+#include <array>
 #include <fstream>
+#include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "tools/number_text.h"
 
@@ -92,6 +95,91 @@ mission_log read_log(const std::filesystem::path& file) {
   if (!in) throw std::runtime_error(file.string() + ": cannot be read");
   try {
     return parse_log(in);
+  } catch (const log_error& e) {
+    throw std::runtime_error(file.string() + ": " + e.what());
+  }
+}
+
+namespace {
+std::vector<std::string_view> fields_of(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = line.find(',', start);
+    fields.push_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (comma == std::string_view::npos) return fields;
+    start = comma + 1;
+  }
+}
+
+// A whole field as a number; false when it is not one.
+bool whole_number(std::string_view field, double& v) {
+  std::size_t used = 0;
+  return read_number(field, v, used) && used == field.size();
+}
+
+constexpr std::array<const char*, 9> table_columns = {"phase",       "localised_row", "x_inf",
+                                                      "x_sup",       "y_inf",         "y_sup",
+                                                      "heading_inf", "heading_sup",   "lost"};
+}  // namespace
+
+mission_log parse_estimate_table(std::istream& in) {
+  std::string raw;
+  if (!std::getline(in, raw)) throw log_error(1, "expected the header of a table of estimates");
+  if (raw.ends_with('\r')) raw.pop_back();
+  const std::vector<std::string_view> header = fields_of(raw);
+  std::array<std::size_t, table_columns.size()> at{};
+  for (std::size_t c = 0; c < table_columns.size(); ++c) {
+    std::size_t k = 0;
+    while (k < header.size() && header[k] != table_columns[c]) ++k;
+    if (k == header.size())
+      throw log_error(1, std::string("the table has no column ") + table_columns[c]);
+    at[c] = k;
+  }
+  mission_log log;
+  std::string text;
+  for (int number = 2; std::getline(in, text); ++number) {
+    if (text.ends_with('\r')) text.pop_back();
+    if (text.empty()) continue;
+    if (log.lost) throw log_error(number, "a row after the one marked lost");
+    const std::vector<std::string_view> f = fields_of(text);
+    if (f.size() != header.size())
+      throw log_error(number, "expected " + std::to_string(header.size()) + " fields, not " +
+                                  std::to_string(f.size()));
+    logged_step step;
+    const std::string_view phase = f[at[0]];
+    if (phase != "static" && phase != "dynamic")
+      throw log_error(number, "expected the phase static or dynamic");
+    step.dynamic = phase == "dynamic";
+    double row = 0;
+    if (!whole_number(f[at[1]], row) || row < 0 || row != static_cast<int>(row))
+      throw log_error(number, "expected a sample number in localised_row");
+    step.sample = static_cast<int>(row);
+    logged_interval* coordinates[] = {&step.x, &step.y, &step.heading};
+    for (int k = 0; k < 3; ++k) {
+      const std::string_view lo = f[at[2 + 2 * k]], hi = f[at[3 + 2 * k]];
+      logged_interval& c = *coordinates[k];
+      if (lo.empty() && hi.empty()) continue;
+      c.empty = false;
+      if (!whole_number(lo, c.lo) || !whole_number(hi, c.hi))
+        throw log_error(number, "expected two numbers or two empty fields for each coordinate");
+    }
+    const std::string_view lost = f[at[8]];
+    if (lost != "0" && lost != "1") throw log_error(number, "expected lost to be 0 or 1");
+    log.lost = lost == "1";
+    log.steps.push_back(step);
+  }
+  return log;
+}
+
+mission_log read_estimates(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+  std::string first;
+  std::getline(in, first);
+  in.clear();
+  in.seekg(0);
+  try {
+    return first.starts_with("step,phase,") ? parse_estimate_table(in) : parse_log(in);
   } catch (const log_error& e) {
     throw std::runtime_error(file.string() + ": " + e.what());
   }

@@ -41,3 +41,11 @@ class log_error : public std::runtime_error {
 mission_log parse_log(std::istream& in);
 // Throws std::runtime_error when the file cannot be read, log_error for bad content.
 mission_log read_log(const std::filesystem::path& file);
+
+// The same steps from a table of estimates (tavorin --csv or --smooth), read by the names
+// of its header's columns: phase, localised_row, the six bounds (both empty for an empty
+// coordinate) and lost, which marks a lost run on its last row. Other columns are left out.
+mission_log parse_estimate_table(std::istream& in);
+// A log or a table of estimates, told apart by the first line: a table's header begins with
+// "step,phase,". Throws as read_log does, naming the file.
+mission_log read_estimates(const std::filesystem::path& file);

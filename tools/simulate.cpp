@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "interval/shortest_text.h"
+#include "mission/mission.h"
 #include "observer/observer_file.h"
 #include "observer/setting_assignment.h"
 #include "observer/setting_limits.h"
@@ -35,6 +37,8 @@ struct simulate_options {
   std::string map_file, path_file;
   int still = 0;
   double period = 0, jitter = -1, range_noise = -1, heading_noise = -1, outliers = -1;
+  double drift = 0;
+  int drift_hold = 0;
 };
 
 // The options that choose the mission: the scenario or the map and path that replace its
@@ -102,6 +106,17 @@ void add_sensor_options(CLI::App& app, simulate_options& o) {
                  "fewer than outlier_count of them (default: the scenario's)")
       ->type_name("P")
       ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--drift", o.drift,
+                 "the truth drifts off the motion model by up to this share of the drift bounds "
+                 "x_noise, y_noise and heading_noise, 0 to 1 (default 0: no drift)")
+      ->type_name("SHARE")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--drift-hold", o.drift_hold,
+                 "with --drift, the whole share with a sign held for N samples at a time, the "
+                 "drift that leaves a window the furthest (default 0: a random walk, a fresh "
+                 "draw every sample)")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--set", o.assignments,
                  "override one of the scenario's settings, NAME=VALUE with the names of "
                  "observer.txt (repeatable; the vehicle holds still for window_size samples)")
@@ -132,10 +147,8 @@ std::optional<int> read_command_line(int argc, char** argv, simulate_options& o)
 // The limits read_observer_file puts on every record, so that the mission written reads
 // back.
 void check_settings(const observer_settings& o) {
-  for (int record = 1; record <= 10; ++record) {
-    const std::string fault = record_fault(o, record);
-    if (!fault.empty()) throw std::invalid_argument(fault);
-  }
+  const std::string fault = settings_fault(o);
+  if (!fault.empty()) throw std::invalid_argument(fault);
 }
 
 // The named scenario, or a custom one, with the map and the path read from their files in
@@ -184,6 +197,16 @@ void apply_options(scenario& s, const simulate_options& o) {
   s.range_noise = o.range_noise;
   s.heading_noise = o.heading_noise;
   if (o.outliers >= 0) s.outlier_chance = o.outliers;
+  if (o.drift_hold > 0 && o.drift == 0)
+    throw std::invalid_argument("--drift-hold needs a --drift above 0");
+  s.drift_share = o.drift;
+  s.drift_hold = o.drift_hold;
+  if (s.drift_share > 0)
+    s.description +=
+        (s.description.empty() ? "" : ", ") + std::string("drifting at ") +
+        shortest_text(s.drift_share) + " of the drift bounds" +
+        (s.drift_hold > 0 ? ", the sign held for " + std::to_string(s.drift_hold) + " samples"
+                          : ", a random walk");
 }
 
 // Checks the path, simulates the whole mission, then writes its three files and says what
@@ -197,8 +220,9 @@ void simulate_and_write(const scenario& s, const simulate_options& o) {
   }
   const simulated_mission m = simulate(s, o.seed, o.samples);
   write_mission(o.out, s, o.seed, m);
-  // The replay logs every sample but the last ten.
-  const std::size_t logged = m.samples.size() > 10 ? m.samples.size() - 10 : 0;
+  // The replay logs every sample but the last few.
+  const std::size_t left = samples_left_at_end;
+  const std::size_t logged = m.samples.size() > left ? m.samples.size() - left : 0;
   std::cout << s.name << " seed " << o.seed << ": " << m.samples.size()
             << " samples, the log reaches t = " << m.samples[logged].time << ", written to "
             << o.out << "\n";

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("tavorin-sweep-measure ") + TAVORIN_VERSION);
   std::string log_file, observer_path, truth_path;
   bool names = false;
-  app.add_option("LOG", log_file, "the run's info.txt");
+  app.add_option("LOG", log_file, "the run's info.txt, or a table of its estimates");
   app.add_option("OBSERVER", observer_path, "the observer.txt the run used");
   app.add_option("TRUTH", truth_path, "the mission's truth.txt, when it has one");
   app.add_flag("--setting-names", names, "print the names of observer.txt's settings instead");
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
   try {
     const int window_size = read_observer_file(observer_path).settings.window_size;
-    const mission_log log = read_log(log_file);
+    const mission_log log = read_estimates(log_file);
     std::vector<true_pose> truth;
     if (!truth_path.empty()) {
       truth = read_truth(truth_path);
