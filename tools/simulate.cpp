@@ -26,8 +26,8 @@
 
 namespace {
 // What the command line asks for. A value left as it is here keeps the scenario's own: no
-// name (a map and a path of one's own), 0 samples (about 60 time units), 0 for --still and
-// --period, -1 for the others.
+// name (a map and a path of one's own), 0 samples (about 60 time units), 0 for --still,
+// --period, --drift and --drift-hold, -1 for the others.
 struct simulate_options {
   std::string name;
   std::uint64_t seed = 0;
@@ -39,6 +39,7 @@ struct simulate_options {
   double period = 0, jitter = -1, range_noise = -1, heading_noise = -1, outliers = -1;
   double drift = 0;
   int drift_hold = 0;
+  double clearance = -1;
 };
 
 // The options that choose the mission: the scenario or the map and path that replace its
@@ -117,6 +118,11 @@ void add_sensor_options(CLI::App& app, simulate_options& o) {
                  "draw every sample)")
       ->type_name("N")
       ->check(CLI::NonNegativeNumber);
+  app.add_option("--clearance", o.clearance,
+                 "the least distance the vehicle keeps from walls and pillars, or the "
+                 "simulation is refused (default 0.5)")
+      ->type_name("D")
+      ->check(CLI::Range(0.0, 100.0));
   app.add_option("--set", o.assignments,
                  "override one of the scenario's settings, NAME=VALUE with the names of "
                  "observer.txt (repeatable; the vehicle holds still for window_size samples)")
@@ -199,6 +205,7 @@ void apply_options(scenario& s, const simulate_options& o) {
   if (o.outliers >= 0) s.outlier_chance = o.outliers;
   if (o.drift_hold > 0 && o.drift == 0)
     throw std::invalid_argument("--drift-hold needs a --drift above 0");
+  if (o.clearance >= 0) s.clearance = o.clearance;
   s.drift_share = o.drift;
   s.drift_hold = o.drift_hold;
   if (s.drift_share > 0)

@@ -163,6 +163,51 @@ TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
   EXPECT_EQ(rows[1][4], "0.135");
 }
 
+// The smoothed table: the columns and rows of the table of estimates, each box within the
+// filtered one and the last one as it was (no later step narrows it), while info.txt and
+// the table stay byte for byte what a run without smoothing writes.
+TEST_F(HeadlessRun, TheSmoothedTableNarrowsTheRowsOfTheTableAndChangesNothingElse) {
+  run_record o = options_for(reference_mission("pool-1"));
+  o.csv = out / "estimates.csv";
+  run_headless(o, status, qt_panes);
+  const std::string log = read_file(out / "info.txt");
+  const std::string table = read_file(o.csv);
+
+  o.output_folder = out / "smoothed";
+  o.csv = o.output_folder / "estimates.csv";
+  o.smooth = o.output_folder / "smoothed.csv";
+  run_headless(o, status, qt_panes);
+  EXPECT_EQ(read_file(o.output_folder / "info.txt"), log);
+  EXPECT_EQ(read_file(o.csv), table);
+
+  const auto filtered = table_rows(o.csv);
+  const auto smoothed = table_rows(o.smooth);
+  ASSERT_EQ(smoothed.size(), filtered.size());
+  int narrower = 0;
+  for (std::size_t k = 0; k < filtered.size(); ++k) {
+    SCOPED_TRACE(k);
+    for (int f : {0, 1, 2, 3, 4, 11}) EXPECT_EQ(smoothed[k][f], filtered[k][f]);
+    for (int c = 0; c < 3; ++c) {
+      const double lo = std::strtod(smoothed[k][5 + 2 * c].c_str(), nullptr);
+      const double hi = std::strtod(smoothed[k][6 + 2 * c].c_str(), nullptr);
+      EXPECT_GE(lo, std::strtod(filtered[k][5 + 2 * c].c_str(), nullptr));
+      EXPECT_LE(hi, std::strtod(filtered[k][6 + 2 * c].c_str(), nullptr));
+      narrower += hi - lo < std::strtod(filtered[k][6 + 2 * c].c_str(), nullptr) -
+                                std::strtod(filtered[k][5 + 2 * c].c_str(), nullptr);
+    }
+  }
+  EXPECT_EQ(smoothed.back(), filtered.back());
+  EXPECT_GT(narrower, static_cast<int>(2 * filtered.size()));
+}
+
+TEST_F(HeadlessRun, TheSmoothedTableCannotBeTheTableOfEstimates) {
+  run_record o = options_for(reference_mission("tiny-1"));
+  o.csv = o.smooth = out / "estimates.csv";
+  EXPECT_THROW(run_headless(o, status, qt_panes), std::runtime_error);
+  EXPECT_FALSE(fs::exists(out / "estimates.csv"));
+  EXPECT_FALSE(fs::exists(out / "info.txt"));
+}
+
 TEST_F(HeadlessRun, OnlyTheLastRowOfALostRunIsFlagged) {
   copy_mission("tiny-1", in.path(), 9, "0.03 0.03 100 % x_noise y_noise heading_noise");
   run_record o = options_for(in.path());

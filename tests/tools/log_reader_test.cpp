@@ -110,3 +110,68 @@ TEST(LogReader, MalformedLinesAreNamedByNumber) {
   }
 }
 }  // namespace
+
+namespace {
+mission_log parse_table(const std::string& text) {
+  std::istringstream in(text);
+  return parse_estimate_table(in);
+}
+
+const std::string table_header =
+    "step,phase,localised_row,data_row,time,x_inf,x_sup,y_inf,y_sup,heading_inf,heading_sup,"
+    "lost";
+
+// A table reads as the log of the same steps; columns it does not know, wherever they
+// stand, are left out.
+TEST(EstimateTable, ReadsTheStepsOfTheLogByTheNamesOfItsColumns) {
+  const mission_log table =
+      parse_table("extra," + table_header + "\n" + "a,0,static,0,0,0,0,9,0,5,,,0\n" +
+                  "b,1,dynamic,3,4,0.5,1.5,2.5,3,4,0.5,0.6,1\n");
+  const mission_log log = parse(header +
+                                "xhat=[0, 9] ,  yhat=[0, 5] ,  thetahat=EmptyInterval\n"
+                                "Localisation dynamique\n"
+                                "i=3xhat=[1.5, 2.5] ,  yhat=[3, 4] ,  thetahat=[0.5, 0.6] \n"
+                                "No solution");
+  ASSERT_EQ(table.steps.size(), log.steps.size());
+  EXPECT_EQ(table.lost, log.lost);
+  for (std::size_t k = 0; k < log.steps.size(); ++k) {
+    const logged_step &a = table.steps[k], &b = log.steps[k];
+    EXPECT_EQ(a.sample, b.sample);
+    EXPECT_EQ(a.dynamic, b.dynamic);
+    for (const auto c : {&logged_step::x, &logged_step::y, &logged_step::heading}) {
+      EXPECT_EQ((a.*c).empty, (b.*c).empty);
+      if ((b.*c).empty) continue;
+      EXPECT_EQ((a.*c).lo, (b.*c).lo);
+      EXPECT_EQ((a.*c).hi, (b.*c).hi);
+    }
+  }
+}
+
+TEST(EstimateTable, RowsThatDoNotFitAreNamedByLine) {
+  struct bad {
+    std::string text;
+    int line;
+    const char* says;
+  };
+  const bad cases[] = {
+      {"step,phase\n", 1, "no column localised_row"},
+      {table_header + "\n0,static,0,0,0,0,9,0,5,0,1\n", 2, "expected 12 fields"},
+      {table_header + "\n0,moving,0,0,0,0,9,0,5,0,1,0\n", 2, "static or dynamic"},
+      {table_header + "\n0,static,-1,0,0,0,9,0,5,0,1,0\n", 2, "localised_row"},
+      {table_header + "\n0,static,0,0,0,0,,0,5,0,1,0\n", 2, "two numbers or two empty"},
+      {table_header + "\n0,static,0,0,0,0,9,0,5,0,1,yes\n", 2, "lost"},
+      {table_header + "\n0,static,0,0,0,0,9,0,5,0,1,1\n1,static,1,1,0,0,9,0,5,0,1,0\n", 3,
+       "after the one marked lost"},
+  };
+  for (const bad& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      parse_table(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const log_error& e) {
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+}  // namespace

@@ -234,6 +234,60 @@ TEST(Simulation, StillPeriodSamplePeriodAndNoiseFollowTheirSettings) {
   }
 }
 
+// The truth of a drifting mission leaves the motion model by no more than its share of the
+// drift bounds in a sample, reaches that share when the sign is held, and keeps that sign
+// for the samples held; the same seed gives the same mission.
+TEST(Simulation, DriftMovesTheTruthOffTheModelWithinItsShareOfTheBounds) {
+  struct drifting {
+    double share;
+    int hold;
+  };
+  for (const drifting c : {drifting{1.0, 0}, drifting{0.9, 7}}) {
+    SCOPED_TRACE("share " + std::to_string(c.share) + ", hold " + std::to_string(c.hold));
+    scenario s = find_scenario("pool");
+    s.drift_share = c.share;
+    s.drift_hold = c.hold;
+    const std::uint64_t seed = test_rng()();
+    const simulated_mission m = simulate(s, seed, 200);
+    const simulated_mission plain = simulate(find_scenario("pool"), seed, 200);
+    ASSERT_EQ(m.samples.size(), plain.samples.size());
+    const observer_settings& o = s.settings;
+    const double bounds[] = {o.x_noise, o.y_noise, o.heading_noise};
+    double sign[3] = {0, 0, 0};
+    bool apart = false;  // from the truth of the same mission without drift
+    double speed = 0;
+    for (std::size_t k = 0; k + 1 < m.samples.size(); ++k) {
+      SCOPED_TRACE("sample " + std::to_string(k));
+      const data_sample& d = m.samples[k];
+      const double dt = m.samples[k + 1].time - d.time;
+      if (static_cast<int>(k) >= std::max(s.still_samples, o.window_size))
+        speed = next_speed(speed, dt, d.propulsion);
+      const true_pose& p = m.truth[k];
+      const true_pose& q = m.truth[k + 1];
+      const double model[] = {p.x + dt * speed * std::cos(p.heading),
+                              p.y + dt * speed * std::sin(p.heading), p.heading + dt * d.turn_rate};
+      const double moved[] = {q.x, q.y, q.heading};
+      for (int i = 0; i < 3; ++i) {
+        const double limit = c.share * bounds[i] * dt;
+        const double off = moved[i] - model[i];
+        ASSERT_LE(std::fabs(off), limit * (1 + 1e-9) + 1e-15) << "coordinate " << i;
+        if (c.hold == 0) continue;
+        EXPECT_NEAR(std::fabs(off), limit, 1e-12) << "coordinate " << i;
+        const double now = off > 0 ? 1 : -1;
+        if (k % c.hold != 0) EXPECT_EQ(now, sign[i]) << "coordinate " << i;
+        sign[i] = now;
+      }
+      apart = apart || std::fabs(q.x - plain.truth[k + 1].x) > 1e-3;
+    }
+    EXPECT_TRUE(apart) << "the drift never took the truth 0.001 away from the undrifted one";
+    const simulated_mission again = simulate(s, seed, 200);
+    for (std::size_t k = 0; k < m.samples.size(); ++k) {
+      ASSERT_EQ(again.truth[k].x, m.truth[k].x);
+      ASSERT_EQ(again.samples[k].range, m.samples[k].range);
+    }
+  }
+}
+
 TEST(Simulation, UnknownScenarioIsRefused) {
   EXPECT_THROW(find_scenario("ocean"), std::invalid_argument);
   for (const scenario& s : known_scenarios()) EXPECT_EQ(&find_scenario(s.name), &s);
