@@ -18,7 +18,8 @@ width_summary summarise(std::vector<double> widths) {
   std::sort(widths.begin(), widths.end());
   const std::size_t n = widths.size();
   const double median = n % 2 ? widths[n / 2] : (widths[n / 2 - 1] + widths[n / 2]) / 2;
-  return {median, widths.back()};
+  const std::size_t p90 = (9 * n + 9) / 10 - 1;
+  return {median, widths[p90], widths.back()};
 }
 
 std::string percent(int part, int whole) {

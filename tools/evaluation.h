@@ -16,8 +16,10 @@ int truth_sample(const logged_step& step, int window_size);
 // Whether heading + 2 pi n lies in the interval for some whole n.
 bool heading_inside(const logged_interval& h, double heading);
 
+// The median, the 90th percentile (the smallest width that at least nine tenths of the
+// widths do not pass) and the largest.
 struct width_summary {
-  double median = 0, max = 0;
+  double median = 0, p90 = 0, max = 0;
 };
 
 struct evaluation {

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
               << ", \"contained\": " << (truth_path.empty() ? "null" : std::to_string(e.contained))
               << ", \"measured_steps\": " << e.measured_steps
               << ", \"median_width\": " << widths(e, &width_summary::median)
+              << ", \"p90_width\": " << widths(e, &width_summary::p90)
               << ", \"max_width\": " << widths(e, &width_summary::max) << "}\n";
     return 0;
   } catch (const std::exception& e) {
