@@ -30,15 +30,6 @@
 // program around them.
 #define TAVORIN_INLINE [[gnu::always_inline]] inline
 
-// The code of outward rounding is larger, and the optimiser no longer inlines the interval's
-// constructor into it; there, and only there, it is inlined always. The compiled function is
-// the same either way.
-#ifdef TAVORIN_OUTWARD_ROUNDING
-#define TAVORIN_OUTWARD_INLINE [[gnu::always_inline]]
-#else
-#define TAVORIN_OUTWARD_INLINE
-#endif
-
 // For the same reason the map's contractors, run for every reading of every box, have every
 // call in them inlined in the outward compilation: the squares, roots and contractors they
 // call live in other sources, and the link-time optimiser, which sees them together, leaves
