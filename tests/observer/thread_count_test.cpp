@@ -60,13 +60,6 @@ std::vector<box> states(observer o, const std::vector<sample>& samples, int thre
   return after;
 }
 
-bool same_bits(const box& a, const box& b) {
-  if (a.dim() != b.dim()) return false;
-  for (int i = 1; i <= a.dim(); ++i)
-    if (!same_bits(a[i], b[i])) return false;
-  return true;
-}
-
 class ThreadCount : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ThreadCount, EveryStepGivesTheSameBoxOnOneThreadAndOnSeveral) {
