@@ -224,15 +224,21 @@ TAVORIN_INLINE const interval& as_interval(const interval& c) { return c; }
 
 // The backward determinant for coefficients of either kind: a double multiplies in one
 // product per bound, an interval needs the interval product.
+//
+// One round of p = z + q and q = p - z narrows all that the constraint can, so one is taken:
+// in exact arithmetic each p left is z + q for some q of q's box, and that q lies in p - z,
+// so that a second round would remove nothing. Rounded outward it would remove nothing
+// either, its sums reaching at or beyond the bounds the first round left. Rounded to nearest
+// it could only move a bound by the first round's rounding, past the exact one (a case in
+// Cdet's tests). The map calls Cdet with z = [0, 0] alone, where both sums are exact and a
+// second round changes no bit in either rounding.
 template <class coefficient>
 TAVORIN_INLINE void det_backward(interval& z, const coefficient& c1, const coefficient& c2,
                                  interval& x, interval& y) {
   interval p = c1 * y;
   interval q = c2 * x;
-  for (int round = 0; round < 2; ++round) {
-    p = Inter(p, z + q);
-    q = Inter(q, p - z);
-  }
+  p = Inter(p, z + q);
+  q = Inter(q, p - z);
   x = Inter(x, q / as_interval(c2));
   y = Inter(y, p / as_interval(c1));
 }

@@ -26,8 +26,9 @@ struct interval {
   constexpr explicit interval(double v) : inf(v), sup(v), isempty(false) {}
   // [min(a, b), max(a, b)]; with a NaN the arguments keep their order.
   // a >= b fails both for a < b and for a NaN, so it alone decides the swap. Every operation
-  // ends here; the larger code of outward rounding has it inlined always (interval/rounding.h).
-  TAVORIN_OUTWARD_INLINE constexpr interval(double a, double b)
+  // ends here, so it is inlined always: the larger code of outward rounding would otherwise
+  // keep it out of line. Shared by both roundings, it is the same code in each.
+  TAVORIN_INLINE constexpr interval(double a, double b)
       : inf(a >= b ? b : a), sup(a >= b ? a : b), isempty(false) {}
 
   // Same stored bounds and flag.

@@ -25,24 +25,20 @@
 #endif
 #define TAVORIN_ROUNDING_END }
 
+// What both compilations share, outside those namespaces (the types, the functions that
+// round nothing), must be the same code in each, token for token: one program holds both,
+// and the linker keeps one copy of each inline function. A macro that differs between them
+// stands only inside the namespaces.
+
 // The functions of interval.h are a few comparisons and one or two roundings each, called
 // in every contractor; the smallest are inlined always, whatever the optimiser makes of the
 // program around them.
 #define TAVORIN_INLINE [[gnu::always_inline]] inline
 
-// The code of outward rounding is larger, and the optimiser no longer inlines the interval's
-// constructor into it; there, and only there, it is inlined always. The compiled function is
-// the same either way.
-#ifdef TAVORIN_OUTWARD_ROUNDING
-#define TAVORIN_OUTWARD_INLINE [[gnu::always_inline]]
-#else
-#define TAVORIN_OUTWARD_INLINE
-#endif
-
-// For the same reason the map's contractors, run for every reading of every box, have every
-// call in them inlined in the outward compilation: the squares, roots and contractors they
-// call live in other sources, and the link-time optimiser, which sees them together, leaves
-// the larger outward ones out of line. Rounded to nearest it is left to decide.
+// The map's contractors, run for every reading of every box, have every call in them inlined
+// in the outward compilation: the squares, roots and contractors they call live in other
+// sources, and the link-time optimiser, which sees them together, leaves the larger outward
+// ones out of line. Rounded to nearest it is left to decide.
 #ifdef TAVORIN_OUTWARD_ROUNDING
 #define TAVORIN_OUTWARD_FLATTEN [[gnu::flatten]]
 #else

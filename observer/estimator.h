@@ -4,8 +4,11 @@
 // observer call the steps of the rounding the observer was set to.
 #pragma once
 
+#include "interval/interval.h"
 #include "interval/rounding.h"
+#include "observer/localisation_view.h"
 #include "observer/observer.h"
+#include "sets/box.h"
 
 template <rounding R>
 struct estimator {
@@ -21,3 +24,39 @@ struct estimator {
                                double turn_rate, double speed, double dt, interval& x, interval& y,
                                interval& theta);
 };
+
+// The template has no definitions: the steps of each rounding are explicit specialisations,
+// defined by the compilation of localisation.cpp and state_contractor.cpp with that rounding.
+// Declared here, so that every caller names them and none asks for an instantiation.
+template <>
+void estimator<rounding::nearest>::localise(observer& obs, double turn_rate, double speed,
+                                            double range, double beam, double heading, double dt,
+                                            int budget, localisation_view& view);
+template <>
+void estimator<rounding::outward>::localise(observer& obs, double turn_rate, double speed,
+                                            double range, double beam, double heading, double dt,
+                                            int budget, localisation_view& view);
+template <>
+void estimator<rounding::nearest>::contract(const observer& obs, box& X);
+template <>
+void estimator<rounding::outward>::contract(const observer& obs, box& X);
+template <>
+void estimator<rounding::nearest>::predict_forward(const interval& x, const interval& y,
+                                                   const interval& theta, double turn_rate,
+                                                   double speed, double dt, interval& x2,
+                                                   interval& y2, interval& theta2);
+template <>
+void estimator<rounding::outward>::predict_forward(const interval& x, const interval& y,
+                                                   const interval& theta, double turn_rate,
+                                                   double speed, double dt, interval& x2,
+                                                   interval& y2, interval& theta2);
+template <>
+void estimator<rounding::nearest>::predict_backward(const interval& x2, const interval& y2,
+                                                    const interval& theta2, double turn_rate,
+                                                    double speed, double dt, interval& x,
+                                                    interval& y, interval& theta);
+template <>
+void estimator<rounding::outward>::predict_backward(const interval& x2, const interval& y2,
+                                                    const interval& theta2, double turn_rate,
+                                                    double speed, double dt, interval& x,
+                                                    interval& y, interval& theta);

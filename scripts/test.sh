@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks the formatting of the tracked sources, builds, and runs
-# every test three times: in a release build, under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and in a build without the window (Qt-free core, tools and
-# benchmarks only).
+# Installs what is needed, checks the formatting of the tracked sources and, with clang, the
+# declarations of the estimator's template specialisations, builds, and runs every test three
+# times: in a release build, under AddressSanitizer and UndefinedBehaviorSanitizer, and in a
+# build without the window (Qt-free core, tools and benchmarks only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +17,15 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+# Clang checks that every call of the estimator's steps, explicit specialisations defined in
+# the sources compiled twice, sees their declarations (TAVORIN_TEMPLATE_CHECK). The core's
+# libraries and their headers, unoptimised, are all it needs to compile.
+cmake -S . -B build/template-check -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  -DTAVORIN_BUILD_GUI=OFF -DTAVORIN_BUILD_TESTS=OFF -DTAVORIN_BUILD_BENCH=OFF \
+  -DTAVORIN_TEMPLATE_CHECK=ON
+cmake --build build/template-check -j "$jobs" --target tavorin_interval tavorin_sets \
+  tavorin_observer tavorin_observer_headers
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$jobs"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "interval/functions.h"
+#include "mpfi_reference.h"
 #include "support/interval_checks.h"
 #include "support/random_intervals.h"
 
@@ -140,8 +141,19 @@ TEST(Cdet, NarrowsBothOperandsThroughTheScaledDifference) {
        [](interval& z, interval& x, interval& y) { Cdet(z, 1, 1, x, y, -1); },
        {empty, interval(0, 10), interval(-1, 3)},
        {empty, empty, empty}},
+      // z = y - x = -4 narrows x to y + 4, whose bound 5 + 3 eps rounds up to 5 + 4 eps. A
+      // second round would take y back from that, to 1 + 4 eps: past the exact bound 1 + 3 eps.
+      {"y keeps its exact bound",
+       [](interval& z, interval& x, interval& y) { Cdet(z, 1, 1, x, y, -1); },
+       {interval(-4), interval(-100, 100), interval(1 + 3 * eps, 10)},
+       {interval(-4), interval(5 + 4 * eps, 14), interval(1 + 3 * eps, 10)}},
   };
   check_cases(cases);
+  // The exact narrowing of y by that case, y meeting z + x, from MPFI.
+  mpfi_value sum(interval(-100, 100)), exact_y(interval(1 + 3 * eps, 10));
+  mpfi_add_d(sum.get(), sum.get(), -4);
+  mpfi_intersect(exact_y.get(), exact_y.get(), sum.get());
+  EXPECT_SAME_INTERVAL(exact_y.bounds(), interval(1 + 3 * eps, 10));
 }
 
 void cmul_backward(interval& z, interval& x, interval& y) { Cmul(z, x, y, -1); }

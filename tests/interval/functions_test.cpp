@@ -84,6 +84,11 @@ TEST(Modulo, ShiftsTheLowerBoundIntoOnePeriod) {
   // Shifts by k periods near both ends of the int range, computed exactly as k * p.
   const double k_high = 2147483646, k_low = -2147483647;
   const double high = k_high * TWO_PI + 1, low = k_low * TWO_PI + 1;
+  // Bounds a hair below 17 and -162 periods, whose double quotients round to those whole
+  // numbers: the shift is by the periods of the exact quotient, 16 and -163.
+  const double below_17 = 106.81415022205296, below_minus_162 = -1017.876019763093;
+  const double k_17 = exact_whole_periods(below_17, TWO_PI);
+  const double k_162 = exact_whole_periods(below_minus_162, TWO_PI);
   const unary_case rows[] = {
       {"[7, 8]", interval(7, 8), interval(7 - TWO_PI, 8 - TWO_PI)},
       {"[-1, 0]", interval(-1, 0), interval(TWO_PI - 1, TWO_PI)},
@@ -94,11 +99,17 @@ TEST(Modulo, ShiftsTheLowerBoundIntoOnePeriod) {
        interval(high - k_high * TWO_PI, (high + 2) - k_high * TWO_PI)},
       {"near the smallest int", interval(low, low + 2),
        interval(low - k_low * TWO_PI, (low + 2) - k_low * TWO_PI)},
+      {"just below 17 periods", interval(below_17, 106.9),
+       interval(below_17 - k_17 * TWO_PI, 106.9 - k_17 * TWO_PI)},
+      {"just below -162 periods", interval(below_minus_162, -1017),
+       interval(below_minus_162 - k_162 * TWO_PI, -1017 - k_162 * TWO_PI)},
   };
   for (const unary_case& r : rows) {
     SCOPED_TRACE(r.name);
     EXPECT_SAME_INTERVAL(Modulo(r.x, TWO_PI), r.expected);
   }
+  EXPECT_EQ(k_17, 16);
+  EXPECT_EQ(k_162, -163);
   EXPECT_SAME_INTERVAL(Modulo(interval(-5, -4), 3), interval(1, 2));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <mpfi.h>
+#include <mpfr.h>
 
 #include <bit>
 #include <cmath>
@@ -53,6 +54,20 @@ interval mpfi_binary(const interval& x, const interval& y, Op op) {
   mpfi_value a(x), b(y), r;
   op(r.get(), a.get(), b.get());
   return r.bounds();
+}
+
+// floor(v / p) of the exact quotient, from MPFR. At 256 bits the rounded quotient of two
+// doubles is a whole number only when the exact one is, and lies on the same side of every
+// other, so its floor is exact.
+inline double exact_whole_periods(double v, double p) {
+  mpfr_t q;
+  mpfr_init2(q, 256);
+  mpfr_set_d(q, v, MPFR_RNDN);
+  mpfr_div_d(q, q, p, MPFR_RNDN);
+  mpfr_floor(q, q);
+  const double k = mpfr_get_d(q, MPFR_RNDN);
+  mpfr_clear(q);
+  return k;
 }
 
 // The number of doubles between a and b, so that neighbours are 1 apart and -0 equals +0.

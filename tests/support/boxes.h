@@ -37,3 +37,12 @@ inline ::testing::AssertionResult same_box(const char* actual_text, const char* 
 }
 
 #define EXPECT_SAME_BOX(actual, expected) EXPECT_PRED_FORMAT2(same_box, actual, expected)
+
+// The same dimension and, coordinate by coordinate, the same bits (same_bits of the
+// intervals): -0 is not 0 and a NaN equals itself.
+inline bool same_bits(const box& a, const box& b) {
+  if (a.dim() != b.dim()) return false;
+  for (int i = 1; i <= a.dim(); ++i)
+    if (!same_bits(a[i], b[i])) return false;
+  return true;
+}

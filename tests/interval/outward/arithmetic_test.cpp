@@ -221,4 +221,22 @@ TEST(OutwardFunctions, SqrSqrtSinCosAndModuloEncloseMpfi) {
   }
 }
 
+// A bound a hair below a whole number of periods has a double quotient that rounds up to that
+// number; the shift is by the periods of the exact quotient all the same, so the lower bound
+// lands in [0, 2 pi) and the result encloses the exact reduction.
+TEST(OutwardFunctions, ModuloShiftsByTheWholePeriodsOfTheExactQuotient) {
+  for (const interval& x :
+       {interval(106.81415022205296, 106.9), interval(-1017.876019763093, -1017)}) {
+    SCOPED_TRACE(describe(x));
+    const double k = exact_whole_periods(x.inf, TWO_PI);
+    const interval r = Modulo(x, TWO_PI);
+    EXPECT_TRUE(0 <= r.inf && r.inf < TWO_PI) << describe(r);
+    mpfi_value shifted(x), period;
+    mpfi_set_d(period.get(), TWO_PI);
+    mpfi_mul_d(period.get(), period.get(), k);
+    mpfi_sub(shifted.get(), shifted.get(), period.get());
+    EXPECT_ENCLOSES(r, shifted.bounds());
+  }
+}
+
 }  // namespace
