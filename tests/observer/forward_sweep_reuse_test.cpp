@@ -14,6 +14,7 @@
 #include "interval/functions.h"
 #include "observer/estimator.h"
 #include "observer/map_contractors.h"
+#include "observer/motion_model.h"
 #include "observer/observer.h"
 #include "sets/relaxed_intersection.h"
 #include "support/boxes.h"
@@ -23,16 +24,29 @@
 namespace {
 using steps = estimator<rounding_mode>;
 
+// The drift of sample k in the sound window, none in the plain one.
+drift drift_at(const observer& o, int k) {
+  const observer_settings& s = o.settings;
+  if (!o.sound_window) return {interval(0), interval(0), interval(0)};
+  return drift_over(o.window_dt[k], s.x_noise, s.y_noise, s.heading_noise);
+}
+
 // Each reading narrows its own carried-back box, which is carried forward again, meeting the
-// carried-back box of every later sample; the poses that enough of them allow are kept.
+// carried-back box of every later sample; the poses that enough of them allow are kept. In
+// the sound window every step back takes the drift off first, every step forward adds it.
 box contracted_without_reuse(const observer& o, box X) {
   if (X.is_empty()) return X;
   const int N = o.settings.window_size;
   std::vector<box> back(N, box(3));
   back[N - 1] = X;
   for (int k = N - 2; k >= 0; --k) {
-    steps::predict_backward(back[k + 1][1], back[k + 1][2], back[k + 1][3], o.window_turn_rate[k],
-                            o.window_speed[k], o.window_dt[k], back[k][1], back[k][2], back[k][3]);
+    box later = back[k + 1];
+    if (o.sound_window) {
+      const drift w = drift_at(o, k);
+      later = pose_box(later[1] - w.x, later[2] - w.y, later[3] - w.theta);
+    }
+    steps::predict_backward(later[1], later[2], later[3], o.window_turn_rate[k], o.window_speed[k],
+                            o.window_dt[k], back[k][1], back[k][2], back[k][3]);
   }
   std::vector<box> narrowed;
   for (int i = 0; i < N; ++i) {
@@ -45,6 +59,10 @@ box contracted_without_reuse(const observer& o, box X) {
       box ahead(3);
       steps::predict_forward(p[1], p[2], p[3], o.window_turn_rate[n], o.window_speed[n],
                              o.window_dt[n], ahead[1], ahead[2], ahead[3]);
+      if (o.sound_window) {
+        const drift w = drift_at(o, n);
+        ahead = pose_box(ahead[1] + w.x, ahead[2] + w.y, ahead[3] + w.theta);
+      }
       for (int c = 1; c <= 3; ++c) p[c] = Inter(ahead[c], back[n + 1][c]);
     }
     narrowed.push_back(p);
@@ -67,7 +85,11 @@ class random_windows {
     observer_settings s;
     s.window_size = 1 + pick(10);
     s.outlier_count = pick(s.window_size / 2 + 1);
+    s.x_noise = pick(2) ? 0 : uniform(0, 0.1);
+    s.y_noise = uniform(0, 0.1);
+    s.heading_noise = uniform(0, 0.05);
     observer o(s, pillar_room_map());
+    o.sound_window = pick(2);
     const int N = s.window_size;
     o.window_dt.resize(N);
     o.window_turn_rate.resize(N);
@@ -136,8 +158,9 @@ TEST(ForwardSweepReuse, GivesTheContractionOfEverySweepCarriedToItsEnd) {
     steps::contract(o, ours);
     const box expected = contracted_without_reuse(o, X);
     ASSERT_TRUE(same_bits(ours, expected))
-        << rounding << ", trial " << trial << ", window of " << o.settings.window_size << " with "
-        << o.settings.outlier_count << " outliers, from " << describe(X) << ": " << describe(ours)
+        << rounding << (o.sound_window ? ", sound" : ", plain") << " window, trial " << trial
+        << ", window of " << o.settings.window_size << " with " << o.settings.outlier_count
+        << " outliers, from " << describe(X) << ": " << describe(ours)
         << ", every sweep carried to its end " << describe(expected);
     kept += !expected.is_empty();
   }
