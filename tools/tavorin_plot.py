@@ -10,6 +10,7 @@ import argparse
 import math
 import os
 import sys
+import textwrap
 
 import matplotlib
 
@@ -48,15 +49,20 @@ def _mark_phases(ax, steps):
             ax.axvline(s["time"], color="tab:red", linestyle="--", label="No solution")
 
 
-def plot_band(ax, steps, name, truth=None, unit="", colour="tab:blue"):
-    """One coordinate (x, y or heading) as a band over time, the truth as a line."""
+def plot_band(ax, steps, name, truth=None, unit="", colour="tab:blue", smoothed=None):
+    """One coordinate (x, y or heading) as a band over time, the truth as a line; with the
+    steps of a smoothed table, its narrower band over the filtered one."""
     times = [s["time"] for s in steps]
     lo, hi = _bounds(steps, name)
     _mark_phases(ax, steps)
-    ax.fill_between(times, lo, hi, color=colour, alpha=0.35, linewidth=0,
-                    label=f"estimated {name}")
+    ax.fill_between(times, lo, hi, color=colour, alpha=0.2 if smoothed else 0.35, linewidth=0,
+                    label=f"filtered {name}" if smoothed else f"estimated {name}")
     ax.plot(times, lo, color=colour, linewidth=0.6)
     ax.plot(times, hi, color=colour, linewidth=0.6)
+    if smoothed:
+        lo, hi = _bounds(smoothed, name)
+        ax.fill_between([s["time"] for s in smoothed], lo, hi, color=colour, alpha=0.55,
+                        linewidth=0, label=f"smoothed {name}")
     if truth:
         column = {"x": 1, "y": 2, "heading": 3}[name]
         values = []
@@ -124,14 +130,18 @@ def plot_map(ax, observer, steps, truth=None):
     ax.grid(True, linewidth=0.3)
 
 
-def plot_widths(ax, steps):
-    """The widths of x, y and heading over time."""
+def plot_widths(ax, steps, smoothed=None):
+    """The widths of x, y and heading over time; those of a smoothed table dashed."""
     times = [s["time"] for s in steps]
     _mark_phases(ax, steps)
     for name, colour in (("x", "tab:blue"), ("y", "tab:orange"), ("heading", "tab:green")):
         lo, hi = _bounds(steps, name)
         ax.plot(times, [h - l for l, h in zip(lo, hi)], color=colour, linewidth=1.0,
                 label=f"{name} width" + (" (rad)" if name == "heading" else ""))
+        if smoothed:
+            lo, hi = _bounds(smoothed, name)
+            ax.plot([s["time"] for s in smoothed], [h - l for l, h in zip(lo, hi)],
+                    color=colour, linewidth=1.0, linestyle="--", label=f"{name} smoothed")
     ax.set_yscale("log")
     ax.set_ylabel("width (map units, rad)")
     ax.grid(True, linewidth=0.3, which="both")
@@ -145,9 +155,10 @@ def mission_name(folder, observer):
     return f"{name}: {title}" if title else name
 
 
-def run_figure(observer, steps, truth=None, name="mission"):
+def run_figure(observer, steps, truth=None, name="mission", smoothed=None):
     """The whole picture of one run: the map on the left, the bands and widths on the
-    right."""
+    right; with the steps of a smoothed table, its bands and widths beside the filtered
+    ones."""
     fig = plt.figure(figsize=(14, 8.5), layout="constrained")
     grid = fig.add_gridspec(4, 2, width_ratios=[1.15, 1])
     ax_map = fig.add_subplot(grid[:, 0])
@@ -156,10 +167,10 @@ def run_figure(observer, steps, truth=None, name="mission"):
     ax_h = fig.add_subplot(grid[2, 1], sharex=ax_x)
     ax_w = fig.add_subplot(grid[3, 1], sharex=ax_x)
     plot_map(ax_map, observer, steps, truth)
-    plot_band(ax_x, steps, "x", truth, "map units", "tab:blue")
-    plot_band(ax_y, steps, "y", truth, "map units", "tab:orange")
-    plot_band(ax_h, steps, "heading", truth, "rad", "tab:green")
-    plot_widths(ax_w, steps)
+    plot_band(ax_x, steps, "x", truth, "map units", "tab:blue", smoothed)
+    plot_band(ax_y, steps, "y", truth, "map units", "tab:orange", smoothed)
+    plot_band(ax_h, steps, "heading", truth, "rad", "tab:green", smoothed)
+    plot_widths(ax_w, steps, smoothed)
     ax_w.set_xlabel("mission time (time units of data.txt)")
     for ax in (ax_x, ax_y, ax_h):
         ax.tick_params(labelbottom=False)
@@ -170,9 +181,15 @@ def run_figure(observer, steps, truth=None, name="mission"):
         pairs = [(s, p) for s, p in zip(steps, _truth_at(steps, truth)) if p is not None]
         held = sum(holds(s, p) for s, p in pairs)
         summary += f", the true pose in {held} of {len(pairs)} boxes"
+        if smoothed:
+            pairs = [(s, p) for s, p in zip(smoothed, _truth_at(smoothed, truth))
+                     if p is not None]
+            summary += f" ({sum(holds(s, p) for s, p in pairs)} of {len(pairs)} smoothed)"
     if any(s["lost"] for s in steps):
         summary += ", lost (No solution)"
-    fig.suptitle(f"Mission {name}\n{summary}", fontsize=12)
+    # A scenario's description can be longer than the figure is wide.
+    title = textwrap.fill(f"Mission {name}", 130)
+    fig.suptitle(f"{title}\n{summary}", fontsize=12)
     return fig
 
 
@@ -193,13 +210,20 @@ def _run_command(args):
                                       args.truth)
     if not steps:
         raise InputError(f"{args.folder}: the run holds no logged estimate")
+    smoothed_table = args.smoothed
+    if smoothed_table is None and os.path.exists(os.path.join(args.folder, "smoothed.csv")):
+        smoothed_table = os.path.join(args.folder, "smoothed.csv")
+    smoothed = read_table(smoothed_table) if smoothed_table else None
+    if smoothed is not None and len(smoothed) != len(steps):
+        raise InputError(f"{smoothed_table}: {len(smoothed)} rows, against {len(steps)} "
+                         "estimates in the run")
     name = args.title or mission_name(args.mission or args.folder, observer)
     out = args.output or os.path.join(args.folder, "plot")
     directory = os.path.dirname(out)
     if directory:
         os.makedirs(directory, exist_ok=True)
     formats = ["png"] + [f for f in args.format.split(",") if f and f != "png"]
-    for name_written in save(run_figure(observer, steps, truth, name), out, formats):
+    for name_written in save(run_figure(observer, steps, truth, name, smoothed), out, formats):
         print(name_written)
 
 
@@ -224,6 +248,9 @@ def main(argv=None):
                         help="the table of tavorin --csv to draw (default: FOLDER/estimates.csv "
                         "when there is one)")
     run.add_argument("--truth", metavar="FILE", help="default: MISSION/truth.txt when there is one")
+    run.add_argument("--smoothed", metavar="FILE",
+                     help="the table of tavorin --smooth, drawn beside the filtered estimates "
+                     "(default: FOLDER/smoothed.csv when there is one)")
     run.add_argument("-o", "--output", metavar="PREFIX",
                      help="files PREFIX.png and PREFIX.svg (default: FOLDER/plot)")
     run.add_argument("--format", default="svg",

@@ -51,6 +51,33 @@ class PlotTest(unittest.TestCase):
             self.assertIn("<svg", svg)
             self.assertIn("Mission pool", svg)
 
+    def test_a_smoothed_table_is_drawn_beside_the_estimates_and_must_match_them(self):
+        with tempfile.TemporaryDirectory() as folder:
+            table = os.path.join(folder, "smoothed.csv")
+            header = ("step,phase,localised_row,data_row,time,x_inf,x_sup,y_inf,y_sup,"
+                      "heading_inf,heading_sup,lost\n")
+            _, steps, _ = tavorin_plot.load_run(POOL, log=POOL_LOG)
+            with open(table, "w") as f:
+                f.write(header)
+                for s in steps:
+                    f.write(f"{s['step']},{'dynamic' if s['dynamic'] else 'static'},"
+                            f"{s['localised_row']},{s['data_row']},{s['time']!r},"
+                            + ",".join(f"{s[c][0]!r},{s[c][1]!r}" for c in ("x", "y", "heading"))
+                            + ",0\n")
+            out = os.path.join(folder, "pool")
+            code = tavorin_plot.main(["run", POOL, "--log", POOL_LOG, "--smoothed", table,
+                                      "-o", out])
+            self.assertEqual(code, 0)
+            with open(out + ".svg") as f:
+                svg = f.read()
+            self.assertIn("smoothed x", svg)
+            self.assertIn("(427 of 427 smoothed)", svg)
+            with open(table, "w") as f:
+                f.write(header)
+            code = tavorin_plot.main(["run", POOL, "--log", POOL_LOG, "--smoothed", table,
+                                      "-o", out])
+            self.assertEqual(code, 2)
+
     def test_bad_input_names_the_file_and_line(self):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "observer.txt"), "w") as f:
