@@ -1,10 +1,12 @@
 // The desktop window: `tavorin-gui [--run] [--quit-when-done] [--threads N] [--guaranteed]
-// [MISSION_FOLDER]` opens the window on the mission of the folder (the working directory by
-// default, the bundled example when that holds no mission, its results then going to the
-// working directory); --run presses Start once the window shows; --quit-when-done ends the
-// program when a run ends, with 0, or 2 when the run failed, and prints the status bar's last
-// text; --threads sets how many threads share the estimator's pavings (0, the default, for the
-// cores available); --guaranteed starts with the menu's outward-rounding toggle on. --help and
+// [--sound-window | --no-sound-window] [MISSION_FOLDER]` opens the window on the mission of the
+// folder (the working directory by default, the bundled example when that holds no mission, its
+// results then going to the working directory); --run presses Start once the window shows;
+// --quit-when-done ends the program when a run ends, with 0, or 2 when the run failed, and prints
+// the status bar's last text; --threads sets how many threads share the estimator's pavings (0, the
+// default, for the cores available); --guaranteed starts with the menu's outward-rounding toggle
+// on, and with it the sound window's, which --sound-window and --no-sound-window set themselves.
+// --help and
 // --version exit 0; a bad command line exits 2. SIGINT, SIGTERM and SIGHUP end it with 128 +
 // the signal; a run going then stops first and leaves its folder as it was.
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/bundled_example.h"
@@ -60,6 +63,7 @@ struct command_line {
   bool run = false;
   bool quit_when_done = false;
   bool guaranteed = false;
+  std::optional<bool> sound_window;  // unset: as the guaranteed toggle has it
   int threads = 0;
   fs::path folder;  // empty: the working directory, or the bundled example
 };
@@ -81,7 +85,12 @@ int read_command_line(int argc, char** argv, command_line& line) {
       "threads", "Threads that share the estimator's pavings (0: the cores available).", "N", "0");
   const QCommandLineOption guaranteed(
       "guaranteed", "Start with the Guaranteed bounds toggle on: every bound rounded outward.");
-  parser.addOptions({help, version, run, quit, threads, guaranteed});
+  const QCommandLineOption sound(
+      "sound-window",
+      "Start with the Sound window toggle on: the window carries the drift bounds (on with "
+      "--guaranteed unless --no-sound-window).");
+  const QCommandLineOption plain("no-sound-window", "Start with the Sound window toggle off.");
+  parser.addOptions({help, version, run, quit, threads, guaranteed, sound, plain});
   parser.addPositionalArgument(
       "folder",
       "The mission folder (default: the working directory; the bundled example when that "
@@ -116,6 +125,11 @@ int read_command_line(int argc, char** argv, command_line& line) {
   line.run = parser.isSet(run);
   line.quit_when_done = parser.isSet(quit);
   line.guaranteed = parser.isSet(guaranteed);
+  if (parser.isSet(sound) && parser.isSet(plain)) {
+    std::cerr << "tavorin-gui: --sound-window and --no-sound-window exclude each other\n";
+    return 2;
+  }
+  if (parser.isSet(sound) || parser.isSet(plain)) line.sound_window = parser.isSet(sound);
   return -1;
 }
 }  // namespace
@@ -146,6 +160,7 @@ int main(int argc, char** argv) {
   try {
     TForm1 form(folder, line.threads, output);
     form.set_guaranteed(line.guaranteed);
+    form.set_sound_window(line.sound_window.value_or(line.guaranteed));
     // A signal while no run goes ends the program here; during a run, the run stops first.
     QSocketNotifier stop(stop_signal_fd(), QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, [&form, &stop] {

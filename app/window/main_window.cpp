@@ -231,6 +231,7 @@ void TForm1::Button1Click() {
   run.output_folder = output_;
   run.threads = threads_;
   run.guaranteed = guaranteed();
+  run.sound_window = sound_window();
   pane_refs refs{};
   for (int i = 0; i < pane_count; ++i) refs[i] = panes_[i].get();
   // After each step the panes hand their drawing over to the screen; at the end the window

@@ -59,6 +59,10 @@ class TForm1 : public QWidget {
   // Whether the next run rounds every bound outward (the menu's toggle).
   void set_guaranteed(bool on) { menu_.guaranteed->setChecked(on); }
   bool guaranteed() const { return menu_.guaranteed->isChecked(); }
+  // Whether the next run's window carries the drift bounds (the menu's toggle); turning the
+  // guaranteed bounds on turns it on too.
+  void set_sound_window(bool on) { menu_.sound_window->setChecked(on); }
+  bool sound_window() const { return menu_.sound_window->isChecked(); }
   // The text of the status bar.
   QString status_text() const { return status_->text(); }
   // The whole form: the panes, the menu and the status bar.

@@ -15,11 +15,21 @@ window_menu::window_menu(QWidget* parent) : bar(new QMenuBar(parent)) {
   guaranteed->setToolTip(
       "Every bound rounded outward, so that each box encloses what exact arithmetic gives; "
       "the log's bounds are rounded outward too.");
+  sound_window = mission->addAction("&Sound window (carry the drift bounds)");
+  sound_window->setCheckable(true);
+  sound_window->setToolTip(
+      "The window carries the drift bounds of observer.txt through every step, so that the "
+      "true pose stays in the boxes whenever the readings and the drift keep to their bounds; "
+      "turned on with the guaranteed bounds, whose promise names the drifts.");
+  // The guaranteed bounds promise the truth under drift, which only the sound window keeps.
+  QObject::connect(guaranteed, &QAction::toggled, sound_window, [this](bool on) {
+    if (on) sound_window->setChecked(true);
+  });
   mission->addSeparator();
   quit = mission->addAction("&Quit");
   quit->setShortcut(QKeySequence::Quit);
 }
 
 void window_menu::enable_mission_choice(bool on) const {
-  for (QAction* a : {open_folder, open_example, guaranteed}) a->setEnabled(on);
+  for (QAction* a : {open_folder, open_example, guaranteed, sound_window}) a->setEnabled(on);
 }

@@ -17,5 +17,6 @@ struct window_menu {
   QAction* open_example;  // the bundled example mission
   QAction* open_output;   // show the folder the log and the pictures go to
   QAction* guaranteed;    // checked: the next run rounds every bound outward
+  QAction* sound_window;  // checked: the next run's window carries the drift bounds
   QAction* quit;
 };

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "../child_process.h"
@@ -71,26 +72,40 @@ TEST(LiveRun, KeepsTheEventLoopTurningAndWritesWhatTheHeadlessRunWrites) {
     EXPECT_EQ(read_file(folder / name), read_file(headless / name)) << name;
 }
 
-// The menu's toggle gives the window's run the outward rounding of tavorin --guaranteed.
-TEST(LiveRun, TheGuaranteedToggleWritesWhatAGuaranteedHeadlessRunWrites) {
-  temp_folder folder, headless;
-  copy_mission("tiny-1", folder.path());
-  TForm1 form(folder.path(), 1);
-  form.set_guaranteed(true);
-  form.Button1Click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.running(); }, 120000));
-
-  run_record options;
-  options.input_folder = folder.path();
-  options.output_folder = headless.path();
-  options.draw = false;
-  quiet_status quiet;
-  qimage_source qt_panes;
+// The menu's toggles give the window's run the outward rounding of tavorin --guaranteed and
+// the window of --sound-window; turning the guaranteed bounds on turns the sound window on.
+TEST(LiveRun, TheTogglesWriteWhatAHeadlessRunOfTheSameModeWrites) {
+  struct mode {
+    bool guaranteed;
+    std::optional<bool> sound;  // unset: as turning the guaranteed bounds on leaves it
+    bool sound_run;             // the headless run's window
+  };
+  const mode modes[] = {{true, {}, true}, {true, false, false}, {false, true, true}};
   const std::string nearest = read_file(reference_mission("tiny-1") / "info.txt");
-  options.guaranteed = true;
-  run_headless(options, quiet, qt_panes);
-  EXPECT_EQ(read_file(folder / "info.txt"), read_file(headless / "info.txt"));
-  EXPECT_NE(read_file(folder / "info.txt"), nearest);
+  for (const mode& m : modes) {
+    SCOPED_TRACE(std::string(m.guaranteed ? "guaranteed" : "nearest") +
+                 (m.sound_run ? ", sound window" : ", plain window"));
+    temp_folder folder, headless;
+    copy_mission("tiny-1", folder.path());
+    TForm1 form(folder.path(), 1);
+    form.set_guaranteed(m.guaranteed);
+    if (m.sound) form.set_sound_window(*m.sound);
+    EXPECT_EQ(form.sound_window(), m.sound_run);
+    form.Button1Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.running(); }, 120000));
+
+    run_record options;
+    options.input_folder = folder.path();
+    options.output_folder = headless.path();
+    options.draw = false;
+    options.guaranteed = m.guaranteed;
+    options.sound_window = m.sound_run;
+    quiet_status quiet;
+    qimage_source qt_panes;
+    run_headless(options, quiet, qt_panes);
+    EXPECT_EQ(read_file(folder / "info.txt"), read_file(headless / "info.txt"));
+    EXPECT_NE(read_file(folder / "info.txt"), nearest);
+  }
 }
 
 struct gui_result {
