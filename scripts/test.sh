@@ -18,7 +18,9 @@ export QT_QPA_PLATFORM=offscreen
 
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The release build alone also runs the newcomer test: a fresh copy of the tree built and
+# run as the README says.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORIN_NEWCOMER_TEST=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
