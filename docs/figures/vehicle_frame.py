@@ -5,7 +5,8 @@ reading along its beam, with the angles and their signs as the estimator takes t
     /usr/bin/python3 docs/figures/vehicle_frame.py [OUTPUT.svg]
 
 Needs Debian's python3-matplotlib. The picture is written with fixed ids and no date, so
-running the script again gives the same file.
+running the script again gives the same file. With VEHICLE_FRAME_PNG=FILE in the
+environment it also writes a PNG of it, to look at where no viewer reads SVG.
 """
 import math
 import os
