@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Whole replays timed side by side with hyperfine: the Boost.Interval peer, tavorin with and
-# without drawing on one and four threads, and tavorin_replay_core, on the three example
-# missions and two heavier simulated ones. Prints a markdown table of the median wall times
-# and their ratios, and writes it to --out FILE as well.
+# Whole replays timed side by side with hyperfine: tavorin with and without drawing on one
+# and four threads, tavorin_replay_core and, when one is given, a peer (another program that
+# replays a mission folder), on the three example missions and two heavier simulated ones.
+# Prints a markdown table of the median wall times and their ratios, and writes it to
+# --out FILE as well.
 #
-#   bash bench/replay_bench.sh [--build DIR] [--peers DIR] [--work DIR] [--out FILE]
+#   bash bench/replay_bench.sh [--build DIR] [--peer FILE] [--work DIR] [--out FILE]
 #                              [--runs N] [--missions "pool big ..."] [--no-build]
 #
 # --build   the CMake build folder (default build/release, or $TAVORIN_BUILD); it is
 #           configured and the three binaries built unless --no-build
-# --peers   the folder holding peer_boost.cpp (default ../shared/peers beside the
-#           repository, or $TAVORIN_PEERS); the peer is compiled into the build folder
+# --peer    the C++ source of a peer to time beside ours (or $TAVORIN_PEER): one file that
+#           g++ -std=c++20 -O2 compiles, whose program takes a mission folder and writes
+#           its info.txt there; it is compiled into the build folder. Without one the peer
+#           is left out, with a note, and our programs are timed alone
 # --work    scratch folder for the missions, their copies and hyperfine's JSON (default
 #           BUILD/replay-bench)
 # --runs    runs per command (default: hyperfine's own, at least ten)
@@ -19,7 +22,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVORIN_BUILD:-$repo/build/release}
-peers=${TAVORIN_PEERS:-$repo/../shared/peers}
+peer_source=${TAVORIN_PEER:-}
 work=""
 out=""
 runs=""
@@ -33,11 +36,11 @@ fail() {
 
 while [ $# -gt 0 ]; do
   case "$1" in
-  --build | --peers | --work | --out | --runs | --missions)
+  --build | --peer | --work | --out | --runs | --missions)
     [ $# -ge 2 ] || fail "$1 needs a value"
     case "$1" in
     --build) build=$2 ;;
-    --peers) peers=$2 ;;
+    --peer) peer_source=$2 ;;
     --work) work=$2 ;;
     --out) out=$2 ;;
     --runs) runs=$2 ;;
@@ -50,18 +53,25 @@ while [ $# -gt 0 ]; do
     shift
     ;;
   -h | --help)
-    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
     ;;
   *) fail "unknown option $1 (see --help)" ;;
   esac
 done
 
-for tool in hyperfine python3 g++; do
+tools=(hyperfine python3)
+[ -z "$peer_source" ] || tools+=(g++)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || fail "$tool is missing; scripts/install-deps.sh installs it"
 done
 [ -z "$runs" ] || [[ $runs =~ ^[1-9][0-9]*$ ]] || fail "--runs expects a positive whole number"
-[ -f "$peers/peer_boost.cpp" ] || fail "$peers/peer_boost.cpp not found (use --peers DIR)"
+if [ -n "$peer_source" ]; then
+  [ -f "$peer_source" ] || fail "the peer's source $peer_source is not a file"
+  peer_source=$(cd "$(dirname "$peer_source")" && pwd)/$(basename "$peer_source")
+else
+  echo "replay_bench.sh: no peer given (--peer FILE or TAVORIN_PEER); timing our programs alone" >&2
+fi
 build=$(mkdir -p "$build" && cd "$build" && pwd)
 work=${work:-$build/replay-bench}
 if [ -n "$out" ]; then
@@ -84,14 +94,20 @@ core=$build/tools/tavorin_replay_core
 for binary in "$tavorin" "$simulate" "$core"; do
   [ -x "$binary" ] || fail "$binary is missing (build it, or drop --no-build)"
 done
-peer=$build/peer_boost
-if [ ! -x "$peer" ] || [ "$peers/peer_boost.cpp" -nt "$peer" ]; then
-  g++ -std=c++20 -O2 -o "$peer" "$peers/peer_boost.cpp"
+peer=""
+peer_name=""
+if [ -n "$peer_source" ]; then
+  peer_name=$(basename "$peer_source" .cpp)
+  peer=$build/peer-$peer_name
+  if [ ! -x "$peer" ] || [ "$peer_source" -nt "$peer" ]; then
+    g++ -std=c++20 -O2 -o "$peer" "$peer_source" || fail "the peer $peer_source does not compile"
+  fi
 fi
 
 # Flags the command line may not have yet are left out of the commands, with a note.
 help=$("$tavorin" --help)
 notes=()
+[ -n "$peer" ] || notes+=("no peer was given (--peer FILE), so none is timed")
 no_draw="--no-draw"
 threads_1="--threads 1"
 threads_4="--threads 4"
@@ -108,9 +124,10 @@ fi
 # The programs in table order: key, label, command (the mission folder is appended, and the
 # output folder for the core). A command that the missing flags make the same as an
 # earlier one is not run again and has no column.
-keys=(peer nodraw1 draw1 nodraw4 core)
+keys=(nodraw1 draw1 nodraw4 core)
+[ -z "$peer" ] || keys=(peer "${keys[@]}")
 declare -A label=(
-  [peer]="peer (Boost.Interval)"
+  [peer]="peer ($peer_name)"
   [nodraw1]="tavorin -q $no_draw $threads_1"
   [draw1]="tavorin -q $threads_1"
   [nodraw4]="tavorin -q $no_draw $threads_4"
@@ -219,14 +236,15 @@ def medians(mission):
 def ratio(t, a, b):
     return f"{t[a] / t[b]:.2f}" if a in t and b in t else "n/a"
 
-header = ["mission"] + [f"`{label}`" for _, label in programs] + [
-    "peer / no-draw 1 thread", "draw / no-draw", "1 thread / 4 threads"]
+# The ratio to the peer only when a peer was timed.
+ratios = [("peer", "nodraw1", "peer / no-draw 1 thread")] if "peer" in dict(programs) else []
+ratios += [("draw1", "nodraw1", "draw / no-draw"), ("nodraw1", "nodraw4", "1 thread / 4 threads")]
+header = ["mission"] + [f"`{label}`" for _, label in programs] + [r[2] for r in ratios]
 lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
 for mission in missions:
     t = medians(mission)
     cells = [f"`{mission}`"] + [f"{t[key]:.3f}" for key, _ in programs]
-    cells += [ratio(t, "peer", "nodraw1"), ratio(t, "draw1", "nodraw1"),
-              ratio(t, "nodraw1", "nodraw4")]
+    cells += [ratio(t, a, b) for a, b, _ in ratios]
     lines.append("| " + " | ".join(cells) + " |")
 lines.append("")
 lines.append(f"Median wall time in seconds of whole processes ({version}, `-N --warmup 1`, "

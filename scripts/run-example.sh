@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Tavorin and replays the bundled example mission.
-# The log, the nine bitmaps and PNG copies land in out/example (or the folder given).
+# Installs what is needed, builds the programs that the README's next steps use (not the
+# tests) and replays the bundled example mission. The log, the nine bitmaps and their PNG
+# copies land in out/example (or the folder given).
+#
+#   bash scripts/run-example.sh [OUTPUT_FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# tavorin-plot and tavorin-sweep (Python) are copied into build/release/tools when the build
+# is configured; the raster module is the Qt back end that tavorin loads for some pictures.
+programs=(tavorin tavorin_raster_module tavorin-gui tavorin-evaluate tavorin-simulate
+  tavorin-sweep-measure)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release -j "$(nproc)" --target tavorin tavorin-gui
+cmake --build build/release -j "$(nproc)" --target "${programs[@]}"
 
 output=${1:-out/example}
 build/release/app/tavorin examples/pool --output "$output" --png
-echo "Results in $output: info.txt, R*.bmp and R*.png"
+echo "Results in $output: info.txt, R*.bmp and R*.png. Next steps: README.md"
