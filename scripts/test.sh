@@ -27,7 +27,6 @@ cmake -S . -B build/template-check -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX
 cmake --build build/template-check -j "$jobs" --target tavorin_interval tavorin_sets \
   tavorin_observer tavorin_observer_headers
 
-
 # The release build alone also runs the newcomer test: a fresh copy of the tree built and
 # run as the README says.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORIN_NEWCOMER_TEST=ON
