@@ -79,11 +79,13 @@ struct anchored_window {
   void contract(box& X) const {
     if (X.is_empty()) return;
     const std::size_t count = last - first + 1;
-    std::vector<box> B(count, box(3));
+    // Kept from one call to the next, as the filter's window keeps its own.
+    static thread_local std::vector<box> B, R;
+    B.assign(count, box(3));
     B[anchor - first] = X;
     for (std::size_t j = anchor; j > first; --j) B[j - 1 - first] = carry.back(j - 1, B[j - first]);
     for (std::size_t j = anchor; j < last; ++j) B[j + 1 - first] = carry.on(j, B[j - first]);
-    std::vector<box> R(count, X);
+    R.assign(count, X);
     for (std::size_t i = first; i <= last; ++i) {
       box p = B[i - first];
       interval d = steps[i].range;

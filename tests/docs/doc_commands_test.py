@@ -231,11 +231,34 @@ def check_index(source):
             if os.path.basename(p) != "README.md" and f"({os.path.basename(p)})" not in text]
 
 
+def check_layers(source):
+    """The picture of the layers in docs/architecture.md is the line cmake/layers.cmake
+    checks: the line itself, then a row for each folder, in its order."""
+    with open(os.path.join(source, "cmake", "layers.cmake"), encoding="utf-8") as f:
+        declared = re.search(r"set\(TAVORIN_LAYERS ([^)]*)\)", f.read()).group(1).split()
+    page = os.path.join(source, "docs", "architecture.md")
+    for kind, _, text in fenced_blocks(page):
+        lines = text.splitlines()
+        if kind == "text" and lines and " < " in lines[0]:
+            drawn = lines[0].split(" < ")
+            rows = [m.group(1) for m in (re.match(r"^  (\w+)/ ", line) for line in lines) if m]
+            problems = []
+            if drawn != declared:
+                problems.append(f"docs/architecture.md draws the layers {' < '.join(drawn)}, "
+                                f"cmake/layers.cmake declares {' < '.join(declared)}")
+            if rows != declared:
+                problems.append("docs/architecture.md describes the folders "
+                                f"{', '.join(rows)} in its picture, not the layers in order")
+            return problems
+    return ["docs/architecture.md has no picture of the layers (a text block whose first "
+            "line is the line of layers)"]
+
+
 def main():
     source, build = sys.argv[1], sys.argv[2]
     documents = pages(source)
     known_tests = test_names(source)
-    problems = check_index(source)
+    problems = check_index(source) + check_layers(source)
     for page in documents:
         problems += check_page(source, page, known_tests)
     for problem in problems:
