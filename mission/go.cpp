@@ -8,6 +8,7 @@
 
 #include "mission/effective_observer.h"
 #include "mission/mission.h"
+#include "mission/mission_driver.h"
 #include "mission/status_text.h"
 #include "observer/data_file.h"
 
@@ -55,80 +56,98 @@ void check_state(const box& state, const auv& vehicle, int sample, double dt,
 }
 }  // namespace
 
-run_summary GO(mission& m, std::ostream& out, mission_status& status, localisation_view& view) {
-  status.show("Inside GO", false);
+mission_input load_mission(const run_record& run) {
+  mission_input input;
+  input.observer = effective_observer(run);
+  input.data_path = run.input_folder / "data.txt";
+  input.vehicle = auv(input.data_path);
+  check_sample_count(input);
+  return input;
+}
 
-  const run_record& run = m.run;
-  observer_file file = effective_observer(run);
-  observer fresh_observer(file.settings, std::move(file.map));
-  const std::filesystem::path data_path = run.input_folder / "data.txt";
-  auv fresh_vehicle(data_path);
-  const int window_size = fresh_observer.settings.window_size;
-  // Every step needs the time of the sample after it.
-  if (window_size >= fresh_vehicle.count)
-    throw input_error(data_path, 0,
-                      "holds " + std::to_string(fresh_vehicle.count) +
+void check_sample_count(const mission_input& input) {
+  const int window_size = input.observer.settings.window_size;
+  if (window_size >= input.vehicle.count)
+    throw input_error(input.data_path, 0,
+                      "holds " + std::to_string(input.vehicle.count) +
                           " samples; the static phase needs window_size + 1 = " +
                           std::to_string(static_cast<long long>(window_size) + 1));
+}
 
+mission_driver::mission_driver(mission& m, mission_input input, std::ostream& log,
+                               mission_status& status, localisation_view& view)
+    : m_(m), data_path_(std::move(input.data_path)), log_(log), status_(status), view_(view) {
   // Numbers are written as on a fresh stream in the "C" locale, whatever the stream held.
-  out.imbue(std::locale::classic());
-  out.precision(6);
-  out << log_header;
+  log_.imbue(std::locale::classic());
+  log_.precision(6);
+  log_ << log_header;
 
-  m.obs = fresh_observer;
-  m.obs.threads = paving_threads(run.threads, std::max(fresh_observer.settings.static_bisections,
-                                                       fresh_observer.settings.dynamic_bisections));
+  const run_record& run = m.run;
+  const observer_settings& s = input.observer.settings;
+  m.obs = observer(s, std::move(input.observer.map));
+  m.obs.threads = paving_threads(run.threads, std::max(s.static_bisections, s.dynamic_bisections));
   m.obs.guaranteed = run.guaranteed;
   m.obs.sound_window = carries_drift(run);
   m.obs.reset();
-  m.vehicle = fresh_vehicle;
-  observer& obs = m.obs;
-  auv& vehicle = m.vehicle;
+  m.vehicle = std::move(input.vehicle);
 
-  run_summary summary;
-  summary.samples = vehicle.count;
-  summary.warnings = vehicle.warnings;
-  for (const input_warning& w : vehicle.warnings) status.warn(w);
+  summary_.samples = m.vehicle.count;
+  summary_.warnings = m.vehicle.warnings;
+  for (const input_warning& w : m.vehicle.warnings) status_.warn(w);
+  log_ << "Localisation statique"
+       << "\n";
+}
+
+bool mission_driver::finished() const {
+  return summary_.lost || next_ >= localised_samples(m_.vehicle.count, m_.obs.settings.window_size);
+}
+
+bool mission_driver::step() {
+  if (finished()) return false;
+  observer& obs = m_.obs;
+  auv& vehicle = m_.vehicle;
+  const bool guaranteed = m_.run.guaranteed;
+  const int window_size = obs.settings.window_size;
+  const int k = next_++;
   double range, beam, heading, extra, propulsion, turn_rate, dt;
-  double t = 0;
-  out << "Localisation statique"
-      << "\n";
-  for (int i = 0; i < window_size; ++i) {
-    vehicle.next_sample(range, beam, heading, extra, propulsion, turn_rate, dt);
-    t = t + dt;
-    status.show("t = " + FloatToStr(t, status.decimal_point()), false);
-    obs.static_step(range, beam, heading, dt, view);
-    check_state(obs.state, vehicle, i, dt, data_path);
-    write_state(out, obs.state, run.guaranteed);
-    ++summary.static_steps;
-    status.step_done(i, vehicle.count, t, obs.state);
-  }
-
-  out << "Localisation dynamique"
-      << "\n";
-  double speed = 0;
-  for (int j = window_size; j < vehicle.count - samples_left_at_end; ++j) {
-    vehicle.next_sample(range, beam, heading, extra, propulsion, turn_rate, dt);
-    t = t + dt;
+  vehicle.next_sample(range, beam, heading, extra, propulsion, turn_rate, dt);
+  time_ = time_ + dt;
+  if (k < window_size) {
+    status_.show("t = " + FloatToStr(time_, status_.decimal_point()), false);
+    obs.static_step(range, beam, heading, dt, view_);
+    check_state(obs.state, vehicle, k, dt, data_path_);
+    write_state(log_, obs.state, guaranteed);
+    ++summary_.static_steps;
+    status_.step_done(k, vehicle.count, time_, obs.state);
+    if (k + 1 == window_size)
+      log_ << "Localisation dynamique"
+           << "\n";
+  } else {
     // A first-order lag towards one twelfth of the propulsion reading, rate 0.5.
-    speed = speed + dt * 0.5 * ((0.5 / 6.0) * propulsion - speed);
-    const double shown = std::floor(t * 100) * 0.01;
-    status.show("t = " + FloatToStr(shown, status.decimal_point()), true);
-    obs.dynamic_step(turn_rate, speed, range, beam, heading, dt, view);
-    check_state(obs.state, vehicle, j, dt, data_path);
-    out << "i=" << j;
-    write_state(out, obs.state, run.guaranteed);
-    ++summary.dynamic_steps;
-    status.step_done(j, vehicle.count, t, obs.state);
+    speed_ = speed_ + dt * 0.5 * ((0.5 / 6.0) * propulsion - speed_);
+    const double shown = std::floor(time_ * 100) * 0.01;
+    status_.show("t = " + FloatToStr(shown, status_.decimal_point()), true);
+    obs.dynamic_step(turn_rate, speed_, range, beam, heading, dt, view_);
+    check_state(obs.state, vehicle, k, dt, data_path_);
+    log_ << "i=" << k;
+    write_state(log_, obs.state, guaranteed);
+    ++summary_.dynamic_steps;
+    status_.step_done(k, vehicle.count, time_, obs.state);
     if (obs.state.max_width() > lost_width) {
-      out << "No solution";
-      summary.lost = true;
-      break;
+      log_ << "No solution";
+      summary_.lost = true;
     }
   }
-  out.flush();
-  return summary;
+  if (finished()) log_.flush();
+  return true;
+}
+
+run_summary GO(mission& m, std::ostream& out, mission_status& status, localisation_view& view) {
+  status.show("Inside GO", false);
+  mission_driver driver(m, load_mission(m.run), out, status, view);
+  while (driver.step()) {
+  }
+  return driver.summary();
 }
 
 std::string counts_text(const run_summary& s) {
