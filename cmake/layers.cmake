@@ -1,16 +1,17 @@
 # The folders of the code form a line in which each may use only those before it:
 #
-#   files < interval < sets < observer < mission < plot < app < tools
+#   files < interval < sets < observer < mission < plot < app < tools < python
 #
 # files/ is the staging of a run's output files, which knows nothing of missions; mission/
-# runs a mission and reports to a view, which plot/ draws; app/ puts them together.
+# runs a mission and reports to a view, which plot/ draws; app/ puts them together;
+# python/ binds the core and the tools (not app/) for Python.
 #
 # A library made with tavorin_library() is compiled with the include folders of its own
 # folder and of the libraries it links, and nothing else: every folder is reached through
 # an include root of its own in the build tree, so an include that reaches upward does not
 # compile, and linking a library of a later folder stops the configuration. Each header is
 # also compiled on its own against its library, so that headers include what they use.
-set(TAVORIN_LAYERS files interval sets observer mission plot app tools)
+set(TAVORIN_LAYERS files interval sets observer mission plot app tools python)
 
 # The include root of one folder: a folder in the build tree that holds only a link to it.
 function(tavorin_include_root folder out)

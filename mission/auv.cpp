@@ -67,6 +67,7 @@ auv::auv(const std::filesystem::path& path) {
         file.fail(std::string(column_names[k]) + " (column " + std::to_string(k + 1) +
                   ") is nan, not a number");
     note_doubtful_row(file, n, stop, c, time.empty() ? nullptr : &time.back());
+    depth.push_back(c[1]);
     beam.push_back(c[2]);
     range.push_back(c[3]);
     extra.push_back(c[7]);

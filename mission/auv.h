@@ -13,7 +13,8 @@
 class auv {
  public:
   std::vector<double> beam, range, extra, propulsion, heading, turn_rate, time;
-  std::vector<int> line;  // the data file's line of each sample
+  std::vector<double> depth;  // read and kept, but no step uses it
+  std::vector<int> line;      // the data file's line of each sample
   // Lines the reading repaired or that the model does not expect (observer/data_file.h).
   std::vector<input_warning> warnings;
   int cursor = 0;  // the next sample to hand out

@@ -24,7 +24,7 @@ fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVORIN_LTO=OFF -DTAVORIN_FUZZ=ON -DTAVORIN_BUILD_GUI=OFF -DTAVORIN_BUILD_TESTS=OFF \
-  -DTAVORIN_BUILD_BENCH=OFF >/dev/null
+  -DTAVORIN_BUILD_BENCH=OFF -DTAVORIN_BUILD_PYTHON=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzz}"
 
 # The targets write each input into a scratch folder of their own under TMPDIR; one that

@@ -18,6 +18,10 @@ packages=(
   python3-matplotlib slurm-wlm munge
   # a locale with a decimal comma, for the test that numbers read alike in every locale
   locales
+  # the Python package: its compiled module, arrays and tables, its tests, type checks and
+  # the tutorial notebook
+  python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-mypy
+  python3-nbclient python3-nbformat python3-ipykernel
 )
 
 sudo_cmd=()

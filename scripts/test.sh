@@ -23,7 +23,7 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 # libraries and their headers, unoptimised, are all it needs to compile.
 cmake -S . -B build/template-check -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DTAVORIN_BUILD_GUI=OFF -DTAVORIN_BUILD_TESTS=OFF -DTAVORIN_BUILD_BENCH=OFF \
-  -DTAVORIN_TEMPLATE_CHECK=ON
+  -DTAVORIN_BUILD_PYTHON=OFF -DTAVORIN_TEMPLATE_CHECK=ON
 cmake --build build/template-check -j "$jobs" --target tavorin_interval tavorin_sets \
   tavorin_observer tavorin_observer_headers
 
@@ -32,9 +32,14 @@ cmake --build build/template-check -j "$jobs" --target tavorin_interval tavorin_
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORIN_NEWCOMER_TEST=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+# The Python package's types, as built beside its compiled module (its stubs included).
+(cd build/release/python && /usr/bin/python3 -m mypy --config-file ../../../python/mypy.ini \
+  -p tavorin)
 
+# The Python package is left out: its module would be loaded by an interpreter that is not
+# built with the sanitizers.
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORIN_SANITIZE=ON \
-  -DTAVORIN_BUILD_BENCH=OFF
+  -DTAVORIN_BUILD_BENCH=OFF -DTAVORIN_BUILD_PYTHON=OFF
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"

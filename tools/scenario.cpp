@@ -1,6 +1,9 @@
 #include "tools/scenario.h"
 
 #include <stdexcept>
+#include <string>
+
+#include "interval/shortest_text.h"
 
 namespace {
 // The 9 by 5 pool, walls counter-clockwise from the origin.
@@ -63,6 +66,15 @@ observer_settings simulated_settings() {
   o.x_noise = 0.03, o.y_noise = 0.03, o.heading_noise = 0.02;
   o.area_x = 4.5, o.area_y = 2.5, o.area_radius = 5.2;
   return o;
+}
+
+void describe_drift(scenario& s) {
+  if (s.drift_share <= 0) return;
+  s.description +=
+      (s.description.empty() ? "" : ", ") + std::string("drifting at ") +
+      shortest_text(s.drift_share) + " of the drift bounds" +
+      (s.drift_hold > 0 ? ", the sign held for " + std::to_string(s.drift_hold) + " samples"
+                        : ", a random walk");
 }
 
 const std::vector<scenario>& known_scenarios() {

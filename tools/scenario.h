@@ -63,6 +63,9 @@ struct scenario {
   double clearance = 0.5;
 };
 
+// Says in the scenario's description how its truth drifts, when it does.
+void describe_drift(scenario& s);
+
 // The scenarios the simulator knows, by name.
 const std::vector<scenario>& known_scenarios();
 // Throws std::invalid_argument for a name that is not known.

@@ -208,12 +208,7 @@ void apply_options(scenario& s, const simulate_options& o) {
   if (o.clearance >= 0) s.clearance = o.clearance;
   s.drift_share = o.drift;
   s.drift_hold = o.drift_hold;
-  if (s.drift_share > 0)
-    s.description +=
-        (s.description.empty() ? "" : ", ") + std::string("drifting at ") +
-        shortest_text(s.drift_share) + " of the drift bounds" +
-        (s.drift_hold > 0 ? ", the sign held for " + std::to_string(s.drift_hold) + " samples"
-                          : ", a random walk");
+  describe_drift(s);
 }
 
 // Checks the path, simulates the whole mission, then writes its three files and says what
