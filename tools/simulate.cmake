@@ -1,8 +1,8 @@
 # The mission simulator: scenarios, the simulated vehicle and its sensors, the files.
 tavorin_library(
   tavorin_simulation
-  SOURCES scenario.cpp simulation.cpp mission_files.cpp waypoint_file.cpp
-  HEADERS scenario.h simulation.h mission_files.h waypoint_file.h
+  SOURCES scenario.cpp scenario_options.cpp simulation.cpp mission_files.cpp waypoint_file.cpp
+  HEADERS scenario.h scenario_options.h simulation.h mission_files.h waypoint_file.h
   LINKS tavorin_truth tavorin_mission)
 
 find_package(CLI11 REQUIRED)

@@ -21,25 +21,20 @@
 #include "observer/setting_limits.h"
 #include "tools/mission_files.h"
 #include "tools/scenario.h"
+#include "tools/scenario_options.h"
 #include "tools/simulation.h"
 #include "tools/waypoint_file.h"
 
 namespace {
 // What the command line asks for. A value left as it is here keeps the scenario's own: no
-// name (a map and a path of one's own), 0 samples (about 60 time units), 0 for --still,
-// --period, --drift and --drift-hold, -1 for the others.
+// name (a map and a path of one's own), 0 samples (about 60 time units).
 struct simulate_options {
   std::string name;
   std::uint64_t seed = 0;
   std::string out;
   int samples = 0;
-  std::vector<std::string> assignments;
   std::string map_file, path_file;
-  int still = 0;
-  double period = 0, jitter = -1, range_noise = -1, heading_noise = -1, outliers = -1;
-  double drift = 0;
-  int drift_hold = 0;
-  double clearance = -1;
+  scenario_options changes;  // of the settings, the sensors, the timing and the drift
 };
 
 // The options that choose the mission: the scenario or the map and path that replace its
@@ -80,50 +75,50 @@ void add_mission_options(CLI::App& app, simulate_options& o) {
 
 // The options of the sensors, of the timing and of the settings.
 void add_sensor_options(CLI::App& app, simulate_options& o) {
-  app.add_option("--still", o.still,
+  app.add_option("--still", o.changes.still,
                  "samples the vehicle holds still for at the start (default and least: "
                  "window_size)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
-  app.add_option("--period", o.period, "mean time between samples (default 0.14)")
+  app.add_option("--period", o.changes.period, "mean time between samples (default 0.14)")
       ->type_name("T")
       ->check(CLI::Range(0.005, 100.0));
-  app.add_option("--jitter", o.jitter,
+  app.add_option("--jitter", o.changes.jitter,
                  "the time between samples varies by at most this either way (default 0.03)")
       ->type_name("T")
       ->check(CLI::Range(0.0, 100.0));
-  app.add_option("--range-noise", o.range_noise,
+  app.add_option("--range-noise", o.changes.range_noise,
                  "largest error of a range reading (default 0.8 range_error; at most "
                  "range_error)")
       ->type_name("R")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--heading-noise", o.heading_noise,
+  app.add_option("--heading-noise", o.changes.heading_noise,
                  "largest error of a heading reading, radians (default 0.8 heading_error; at "
                  "most heading_error)")
       ->type_name("H")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--outliers", o.outliers,
+  app.add_option("--outliers", o.changes.outliers,
                  "chance that a sample's range is wrong, 0 to 1, while every window keeps "
                  "fewer than outlier_count of them (default: the scenario's)")
       ->type_name("P")
       ->check(CLI::Range(0.0, 1.0));
-  app.add_option("--drift", o.drift,
+  app.add_option("--drift", o.changes.drift,
                  "the truth drifts off the motion model by up to this share of the drift bounds "
                  "x_noise, y_noise and heading_noise, 0 to 1 (default 0: no drift)")
       ->type_name("SHARE")
       ->check(CLI::Range(0.0, 1.0));
-  app.add_option("--drift-hold", o.drift_hold,
+  app.add_option("--drift-hold", o.changes.drift_hold,
                  "with --drift, the whole share with a sign held for N samples at a time, the "
                  "drift that leaves a window the furthest (default 0: a random walk, a fresh "
                  "draw every sample)")
       ->type_name("N")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--clearance", o.clearance,
+  app.add_option("--clearance", o.changes.clearance,
                  "the least distance the vehicle keeps from walls and pillars, or the "
                  "simulation is refused (default 0.5)")
       ->type_name("D")
       ->check(CLI::Range(0.0, 100.0));
-  app.add_option("--set", o.assignments,
+  app.add_option("--set", o.changes.assignments,
                  "override one of the scenario's settings, NAME=VALUE with the names of "
                  "observer.txt (repeatable; the vehicle holds still for window_size samples)")
       ->allow_extra_args(false)
@@ -150,13 +145,6 @@ std::optional<int> read_command_line(int argc, char** argv, simulate_options& o)
   return std::nullopt;
 }
 
-// The limits read_observer_file puts on every record, so that the mission written reads
-// back.
-void check_settings(const observer_settings& o) {
-  const std::string fault = settings_fault(o);
-  if (!fault.empty()) throw std::invalid_argument(fault);
-}
-
 // The named scenario, or a custom one, with the map and the path read from their files in
 // place of its own. Throws std::runtime_error naming the file and line at fault.
 scenario load_scenario(const simulate_options& o) {
@@ -177,38 +165,6 @@ scenario load_scenario(const simulate_options& o) {
                      std::filesystem::path(o.path_file).filename().string();
   }
   return s;
-}
-
-// The settings overridden by --set and the sensors and timing by their options, each checked
-// against the settings it must agree with. Throws std::invalid_argument for a value out of
-// its range.
-void apply_options(scenario& s, const simulate_options& o) {
-  for (const std::string& a : o.assignments) assign_setting(s.settings, a);
-  check_settings(s.settings);
-  if (o.still > 0 && o.still < s.settings.window_size)
-    throw std::invalid_argument("--still " + std::to_string(o.still) +
-                                ": the vehicle holds still for the whole static phase, "
-                                "window_size = " +
-                                std::to_string(s.settings.window_size) + " samples or more");
-  s.still_samples = o.still;
-  if (o.period > 0) s.mean_dt = o.period;
-  if (o.jitter >= 0) s.dt_jitter = o.jitter;
-  if (s.dt_jitter >= s.mean_dt)
-    throw std::invalid_argument("the jitter " + std::to_string(s.dt_jitter) +
-                                " must stay below the period " + std::to_string(s.mean_dt));
-  if (o.range_noise > s.settings.range_error || o.heading_noise > s.settings.heading_error)
-    throw std::invalid_argument(
-        "a sensor error beyond range_error or heading_error would put the truth outside "
-        "the estimator's bounds");
-  s.range_noise = o.range_noise;
-  s.heading_noise = o.heading_noise;
-  if (o.outliers >= 0) s.outlier_chance = o.outliers;
-  if (o.drift_hold > 0 && o.drift == 0)
-    throw std::invalid_argument("--drift-hold needs a --drift above 0");
-  if (o.clearance >= 0) s.clearance = o.clearance;
-  s.drift_share = o.drift;
-  s.drift_hold = o.drift_hold;
-  describe_drift(s);
 }
 
 // Checks the path, simulates the whole mission, then writes its three files and says what
@@ -236,7 +192,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> stop = read_command_line(argc, argv, options)) return *stop;
   try {
     scenario s = load_scenario(options);
-    apply_options(s, options);
+    apply_options(s, options.changes);
     simulate_and_write(s, options);
   } catch (const std::invalid_argument& e) {
     // An option or setting out of its range.

@@ -12,10 +12,9 @@
 
 #include "binding.h"
 #include "mission/mission_driver.h"
-#include "observer/setting_assignment.h"
-#include "observer/setting_limits.h"
 #include "tools/mission_files.h"
 #include "tools/scenario.h"
+#include "tools/scenario_options.h"
 #include "tools/simulation.h"
 
 namespace {
@@ -29,8 +28,7 @@ struct simulated {
 scenario recipe(const std::string& name, const std::optional<observer_map>& map,
                 const std::optional<observer_settings>& settings,
                 const std::vector<std::pair<double, double>>& path,
-                const std::vector<std::string>& overrides, double drift, int drift_hold,
-                std::optional<double> clearance, std::optional<double> outliers) {
+                const scenario_options& changes) {
   scenario s = name.empty() ? scenario{} : find_scenario(name);
   if (name.empty()) s.name = "custom";
   if (map) s.map = *map;
@@ -40,16 +38,9 @@ scenario recipe(const std::string& name, const std::optional<observer_map>& map,
     for (const auto& [x, y] : path) s.path.push_back({x, y});
   }
   if (s.path.size() < 2) throw std::invalid_argument("a path needs two waypoints or more");
-  for (const std::string& o : overrides) assign_setting(s.settings, o);
-  const std::string fault = settings_fault(s.settings);
-  if (!fault.empty()) throw std::invalid_argument(fault);
-  if (drift < 0 || drift > 1) throw std::invalid_argument("drift is a share of 0 to 1");
-  if (drift_hold < 0) throw std::invalid_argument("drift_hold is 0 or more");
-  s.drift_share = drift;
-  s.drift_hold = drift_hold;
-  describe_drift(s);
-  if (clearance) s.clearance = *clearance;
-  if (outliers) s.outlier_chance = *outliers;
+  if (changes.drift < 0 || changes.drift > 1)
+    throw std::invalid_argument("drift is a share of 0 to 1");
+  apply_options(s, changes);
   check_path(s);
   return s;
 }
@@ -110,24 +101,32 @@ void register_simulations(py::module_& m) {
             }
           },
           py::arg("folder"), "Writes observer.txt, data.txt and truth.txt into folder.");
+  py::class_<scenario_options>(m, "ScenarioOptions",
+                               "What a simulation changes of its scenario; a value left as it "
+                               "is keeps the scenario's own.")
+      .def(py::init<>())
+      .def_readwrite("assignments", &scenario_options::assignments)
+      .def_readwrite("still", &scenario_options::still)
+      .def_readwrite("period", &scenario_options::period)
+      .def_readwrite("jitter", &scenario_options::jitter)
+      .def_readwrite("range_noise", &scenario_options::range_noise)
+      .def_readwrite("heading_noise", &scenario_options::heading_noise)
+      .def_readwrite("outliers", &scenario_options::outliers)
+      .def_readwrite("drift", &scenario_options::drift)
+      .def_readwrite("drift_hold", &scenario_options::drift_hold)
+      .def_readwrite("clearance", &scenario_options::clearance);
   m.def(
       "simulate",
       [](const std::string& scenario_name, std::uint64_t seed, int samples,
          const std::optional<observer_map>& map, const std::optional<observer_settings>& settings,
-         const std::vector<std::pair<double, double>>& path,
-         const std::vector<std::string>& overrides, double drift, int drift_hold,
-         std::optional<double> clearance, std::optional<double> outliers) {
+         const std::vector<std::pair<double, double>>& path, const scenario_options& changes) {
         simulated s;
-        s.recipe = recipe(scenario_name, map, settings, path, overrides, drift, drift_hold,
-                          clearance, outliers);
+        s.recipe = recipe(scenario_name, map, settings, path, changes);
         s.seed = seed;
         py::gil_scoped_release free;
         s.mission = simulate(s.recipe, seed, samples);
         return s;
       },
-      py::arg("scenario"), py::arg("seed"), py::arg("samples") = 0, py::arg("map") = py::none(),
-      py::arg("settings") = py::none(), py::arg("path") = std::vector<std::pair<double, double>>{},
-      py::arg("overrides") = std::vector<std::string>{}, py::arg("drift") = 0.0,
-      py::arg("drift_hold") = 0, py::arg("clearance") = py::none(),
-      py::arg("outliers") = py::none());
+      py::arg("scenario"), py::arg("seed"), py::arg("samples"), py::arg("map"), py::arg("settings"),
+      py::arg("path"), py::arg("changes"));
 }

@@ -211,10 +211,22 @@ class Simulated:
     seed: int
     def write(self, folder: str) -> None: ...
 
-def simulate(scenario: str, seed: int, samples: int = ..., map: Optional[Map] = ...,
-             settings: Optional[Settings] = ..., path: Sequence[tuple[float, float]] = ...,
-             overrides: Sequence[str] = ..., drift: float = ..., drift_hold: int = ...,
-             clearance: Optional[float] = ..., outliers: Optional[float] = ...) -> Simulated: ...
+class ScenarioOptions:
+    assignments: list[str]
+    still: int
+    period: float
+    jitter: float
+    range_noise: float
+    heading_noise: float
+    outliers: float
+    drift: float
+    drift_hold: int
+    clearance: float
+    def __init__(self) -> None: ...
+
+def simulate(scenario: str, seed: int, samples: int, map: Optional[Map],
+             settings: Optional[Settings], path: Sequence[tuple[float, float]],
+             changes: ScenarioOptions) -> Simulated: ...
 
 def read_observer(path: str) -> tuple[Settings, Map]: ...
 def read_estimates(path: str) -> dict[str, Any]: ...
