@@ -39,6 +39,53 @@ endfunction()
 # A static library of the folder it is declared in, whose include root is that folder's
 # layer (app/window/x.h is included as "app/window/x.h"). Its headers are those given, or
 # every header of the folder.
+# Position independent, and compiled as for a program: nothing of the module is interposed,
+# only its entry point is seen from outside, and each thread's own variables (a few hundred
+# bytes of working storage) are reached directly, not through the dynamic loader.
+function(tavorin_position_independent target)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET
+                                             hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition -ftls-model=initial-exec)
+  target_compile_definitions(${target} PRIVATE TAVORIN_POSITION_INDEPENDENT)
+endfunction()
+
+# The Python package links the libraries of the core and of the tools into a shared module,
+# which needs them compiled position independent; the programs keep the libraries as they
+# are, since position independent code runs some 3 % more instructions in a replay. So each
+# of those libraries has a twin, <target>_pic, of the same sources compiled for the module,
+# linking the twins of what the library links.
+function(tavorin_position_independent_twin target root sources links)
+  if(NOT TAVORIN_BUILD_PYTHON)
+    return()
+  endif()
+  # Only libraries that need no Qt, and whose own libraries have twins.
+  foreach(library ${links})
+    if(library MATCHES "^Qt")
+      return()
+    endif()
+    if(TARGET ${library} AND NOT TARGET ${library}_pic)
+      get_target_property(library_layer ${library} TAVORIN_LAYER)
+      if(library_layer)
+        return()
+      endif()
+    endif()
+  endforeach()
+  string(REGEX REPLACE "TARGET_OBJECTS:([A-Za-z0-9_]+)>" "TARGET_OBJECTS:\\1_pic>" pic_sources
+                       "${sources}")
+  set(pic_links)
+  foreach(library ${links})
+    if(TARGET ${library}_pic)
+      list(APPEND pic_links ${library}_pic)
+    else()
+      list(APPEND pic_links ${library})
+    endif()
+  endforeach()
+  add_library(${target}_pic STATIC EXCLUDE_FROM_ALL ${pic_sources})
+  tavorin_position_independent(${target}_pic)
+  target_include_directories(${target}_pic PUBLIC ${root})
+  target_link_libraries(${target}_pic PUBLIC tavorin_flags ${pic_links})
+endfunction()
+
 function(tavorin_library target)
   cmake_parse_arguments(L "" "" "SOURCES;HEADERS;LINKS" ${ARGN})
   tavorin_layer_of_folder(layer)
@@ -61,6 +108,7 @@ function(tavorin_library target)
   tavorin_include_root(${layer} root)
   target_include_directories(${target} PUBLIC ${root})
   target_link_libraries(${target} PUBLIC tavorin_flags ${L_LINKS})
+  tavorin_position_independent_twin(${target} ${root} "${L_SOURCES}" "${L_LINKS}")
 
   if(L_HEADERS)
     list(TRANSFORM L_HEADERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE headers)

@@ -118,7 +118,22 @@ struct sin_cos_entry {
 
 // Direct-mapped: an angle replaces whatever held its slot.
 constexpr int sin_cos_slots_log2 = 12;
-#ifndef TAVORIN_OUTWARD_ROUNDING
+#if defined(TAVORIN_POSITION_INDEPENDENT)
+// In a shared module (the Python package's) a thread's own variables are reached through
+// the dynamic loader on every access, and a table of this size cannot live among the few
+// that are reached directly; so the table is made on a thread's first call, and only its
+// address is kept there, read directly on every call.
+sin_cos_entry* made_sin_cos_slots() {
+  thread_local std::unique_ptr<sin_cos_entry[]> table;
+  table = std::make_unique<sin_cos_entry[]>(1 << sin_cos_slots_log2);
+  return table.get();
+}
+sin_cos_entry* sin_cos_slots() {
+  [[gnu::tls_model("initial-exec")]] static thread_local sin_cos_entry* slots = nullptr;
+  if (!slots) slots = made_sin_cos_slots();
+  return slots;
+}
+#elif !defined(TAVORIN_OUTWARD_ROUNDING)
 thread_local sin_cos_entry sin_cos_table[1 << sin_cos_slots_log2];
 sin_cos_entry* sin_cos_slots() { return sin_cos_table; }
 #else

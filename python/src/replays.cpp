@@ -150,7 +150,7 @@ class estimator_session {
     d["reset"] = step.reset;
     d["paved"] = m_.obs.last_step.paved;
     if (paving) d["pieces"] = boxes_array(keeper_.pieces);
-    return std::move(d);
+    return d;
   }
 
   bool finished() const { return driver_->finished(); }
