@@ -82,10 +82,21 @@ def prose(path):
 
 
 def commands(block):
-    """The block's commands, a line ending in a backslash joined with the next."""
-    joined, pending = [], ""
+    """The block's commands, a line ending in a backslash joined with the next, and a here
+    document (<<'END' ... END) kept with the command it feeds."""
+    joined, pending, until = [], "", None
     for line in block.splitlines():
         pending += line + "\n"
+        if until is not None:
+            if line.strip() == until:
+                until = None
+            else:
+                continue
+        else:
+            here = re.search(r"<<-?\s*'?\"?(\w+)'?\"?\s*$", line)
+            if here:
+                until = here.group(1)
+                continue
         if not line.rstrip().endswith("\\"):
             joined.append(pending)
             pending = ""
@@ -94,10 +105,14 @@ def commands(block):
     return [c for c in joined if c.strip() and not c.lstrip().startswith("#")]
 
 
-def skipped(command):
+def skipped(command, build):
     for prefix, reason in SKIPPED.items():
         if command.lstrip().startswith(prefix):
             return reason
+    # A build without the Python package (the sanitizers' build) cannot run its commands.
+    if not os.path.isdir(os.path.join(build, "python", "tavorin")) and (
+            "build/release/python" in command or "dist-packages" in command):
+        return "the build has no Python package"
     return None
 
 
@@ -118,7 +133,7 @@ def run_page(source, build, page):
                 continue
             script = []
             for command in commands(block):
-                reason = skipped(command)
+                reason = skipped(command, build)
                 if reason:
                     report.append(f"{page}:{start}: skipped ({reason}): {command.strip()}")
                 else:
