@@ -27,6 +27,7 @@
 #include "app/printable_text.h"
 #include "app/raster_module.h"
 #include "app/stop_signals.h"
+#include "files/build_version.h"
 #include "mission/status_text.h"
 
 namespace fs = std::filesystem;
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
       "carry the drift bounds of observer.txt through every step of the window, so that the "
       "true pose stays in the boxes whenever the readings and the drift keep to their bounds "
       "(default: on with --guaranteed, off otherwise)");
-  app.set_version_flag("--version", std::string("tavorin ") + TAVORIN_VERSION);
+  app.set_version_flag("--version", version_line("tavorin"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

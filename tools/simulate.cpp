@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "files/build_version.h"
 #include "interval/shortest_text.h"
 #include "mission/mission.h"
 #include "observer/observer_file.h"
@@ -136,7 +137,7 @@ std::optional<int> read_command_line(int argc, char** argv, simulate_options& o)
   CLI::App app{"Writes a simulated mission with its true trajectory."};
   add_mission_options(app, o);
   add_sensor_options(app, o);
-  app.set_version_flag("--version", std::string("tavorin-simulate ") + TAVORIN_VERSION);
+  app.set_version_flag("--version", version_line("tavorin-simulate"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
