@@ -73,7 +73,7 @@ TEST_F(HeadlessRun, WritesTheLogAndNineBitmapsOfThePaneSizes) {
   EXPECT_EQ(summary.static_steps + summary.dynamic_steps, static_cast<int>(status.steps.size()));
   EXPECT_EQ(read_file(out / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
   std::set<std::string> expected = bitmap_names(true);
-  expected.insert("info.txt");
+  expected.insert({"info.txt", "run.json"});
   EXPECT_EQ(names_in(out.path()), expected);  // nothing temporary is left
 
   std::vector<fs::path> files;
@@ -106,8 +106,8 @@ TEST_F(HeadlessRun, WithoutDrawingWritesTheLogAndTableAlone) {
   no_qt_panes none;
   const run_summary summary = run_headless(o, status, none);
   EXPECT_EQ(summary.dynamic_steps, 12);
-  EXPECT_EQ(names_in(out.path()), (std::set<std::string>{"info.txt", "estimates.csv", "Rsivia.bmp",
-                                                         "drawn", "drawn.csv"}));
+  EXPECT_EQ(names_in(out.path()), (std::set<std::string>{"info.txt", "run.json", "estimates.csv",
+                                                         "Rsivia.bmp", "drawn", "drawn.csv"}));
   EXPECT_EQ(read_file(out / "Rsivia.bmp"), "earlier picture");
   EXPECT_EQ(read_file(out / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
   EXPECT_EQ(read_file(out / "estimates.csv"), read_file(out / "drawn.csv"));
@@ -117,7 +117,7 @@ TEST_F(HeadlessRun, NeedsNoQtUnlessAPaneShowsAWidePenEllipse) {
   // No circle on the map of pool-1: every pane is painted without Qt.
   no_qt_panes none;
   run_headless(options_for(reference_mission("pool-1")), status, none);
-  EXPECT_EQ(names_in(out.path()).size(), 1u + pane_layouts.size());
+  EXPECT_EQ(names_in(out.path()).size(), 2u + pane_layouts.size());
 }
 
 // The table's rows, header left out.
@@ -338,7 +338,7 @@ TEST_F(HeadlessRun, FolderNamesAreBytes) {
     o.png = true;
     run(o, status);
     std::set<std::string> expected = bitmap_names(true);
-    expected.insert({"info.txt", "t\xe9.csv"});
+    expected.insert({"info.txt", "run.json", "t\xe9.csv"});
     EXPECT_EQ(names_in(o.output_folder), expected);
     EXPECT_EQ(read_file(o.output_folder / "info.txt"),
               read_file(reference_mission("tiny-1") / "info.txt"));
