@@ -89,8 +89,9 @@ TEST_F(Cli, RunJsonRecordsTheRunAndReplayingItGivesTheSameOutputs) {
   fs::create_directories(mission);
   copy_mission("tiny-1", mission);
   const cli_result first =
-      run_cli(cwd.path(), "-q mission -o first --no-draw --set range_error=0.2 --threads 2 "
-                          "--sound-window --csv first/estimates.csv --smooth smoothed.csv");
+      run_cli(cwd.path(),
+              "-q mission -o first --no-draw --set range_error=0.2 --threads 2 "
+              "--sound-window --csv first/estimates.csv --smooth smoothed.csv");
   ASSERT_EQ(first.code, 0) << first.err;
   const std::string json = read_file(cwd / "first" / "run.json");
   for (const std::string& said :
