@@ -20,6 +20,8 @@
 #include "observer/observer_file.h"
 #include "observer/setting_assignment.h"
 #include "observer/setting_limits.h"
+#include "tools/map_file.h"
+#include "tools/map_options.h"
 #include "tools/mission_files.h"
 #include "tools/scenario.h"
 #include "tools/simulation.h"
@@ -35,7 +37,9 @@ struct simulate_options {
   std::string out;
   int samples = 0;
   std::vector<std::string> assignments;
-  std::string map_file, path_file;
+  std::string observer_file, map_file, path_file;
+  map_options map;
+  std::vector<double> map_offset;
   int still = 0;
   double period = 0, jitter = -1, range_noise = -1, heading_noise = -1, outliers = -1;
   double drift = 0;
@@ -57,9 +61,16 @@ void add_mission_options(CLI::App& app, simulate_options& o) {
   app.add_option("--scenario", o.name, "scenario name (required unless --map and --path are given)")
       ->check(CLI::IsMember(names));
   app.add_option("--map", o.map_file,
-                 "an observer.txt whose settings and map replace the scenario's")
+                 "a map in place of the scenario's: an observer.txt (whose settings are taken "
+                 "too, unless --observer is given) or a GeoJSON, GeoPackage, Shapefile or DXF file")
       ->type_name("FILE")
       ->check(CLI::ExistingFile);
+  app.add_option("--observer", o.observer_file,
+                 "an observer.txt whose settings (and map, unless --map is given) replace the "
+                 "scenario's")
+      ->type_name("FILE")
+      ->check(CLI::ExistingFile);
+  add_map_file_options(app, o.map, o.map_offset);
   app.add_option("--path", o.path_file,
                  "a waypoint file (one \"x y\" a line, a closed loop) in place of the scenario's "
                  "path")
@@ -143,11 +154,12 @@ std::optional<int> read_command_line(int argc, char** argv, simulate_options& o)
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
-  if (o.name.empty() && (o.map_file.empty() || o.path_file.empty())) {
-    std::cerr << "tavorin-simulate: --scenario is required unless both --map and --path are "
-                 "given\nRun with --help for more information.\n";
+  if (o.name.empty() && ((o.map_file.empty() && o.observer_file.empty()) || o.path_file.empty())) {
+    std::cerr << "tavorin-simulate: --scenario is required unless --path and --map (or "
+                 "--observer) are given\nRun with --help for more information.\n";
     return 2;
   }
+  take_map_offset(o.map, o.map_offset);
   return std::nullopt;
 }
 
@@ -166,12 +178,15 @@ scenario load_scenario(const simulate_options& o) {
     s.name = "custom";
     s.description = "";
   }
-  if (!o.map_file.empty()) {
-    const observer_file file = read_observer_file(o.map_file);
-    s.settings = file.settings;
-    s.map = file.map;
-    s.description = "map " + std::filesystem::path(o.map_file).filename().string();
-  }
+  const mission_sources sources =
+      read_mission_sources(o.observer_file, o.map_file, o.map, {s.settings, s.map});
+  s.settings = sources.file.settings;
+  s.map = sources.file.map;
+  if (!o.map_file.empty() || !o.observer_file.empty())
+    s.description =
+        "map " + std::filesystem::path(o.map_file.empty() ? o.observer_file : o.map_file)
+                     .filename()
+                     .string();
   if (!o.path_file.empty()) {
     s.path = read_waypoints(o.path_file);
     s.description += (s.description.empty() ? "" : ", ") + std::string("path ") +
