@@ -5,11 +5,18 @@
 set(TAVORIN_COMMIT unknown)
 find_package(Git QUIET)
 if(GIT_FOUND)
+  # A tree unpacked inside another checkout is no checkout of its own.
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
+                  OUTPUT_VARIABLE top_level ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
   execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} describe --always --dirty
                           --abbrev=12
                   OUTPUT_VARIABLE described RESULT_VARIABLE described_status ERROR_QUIET
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(described_status EQUAL 0 AND described)
+  file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_dir)
+  if(top_level)
+    file(REAL_PATH "${top_level}" top_level)
+  endif()
+  if(described_status EQUAL 0 AND described AND top_level STREQUAL source_dir)
     set(TAVORIN_COMMIT ${described})
     execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --path-format=absolute
                             --git-path logs/HEAD

@@ -343,10 +343,13 @@ def _parser():
                         help="an observer.txt whose settings (and map, unless --map) are taken")
     parser.add_argument("--map", metavar="FILE",
                         help="the map: GeoJSON, GeoPackage, Shapefile, DXF or an observer.txt")
-    parser.add_argument("--map-scale", metavar="S")
-    parser.add_argument("--map-offset", metavar="X,Y")
-    parser.add_argument("--map-layer", metavar="NAME", action="append", default=[])
-    parser.add_argument("--radius-field", metavar="NAME")
+    parser.add_argument("--map-scale", metavar="S",
+                        help="a GIS or CAD map's coordinates are multiplied by this")
+    parser.add_argument("--map-offset", metavar="X,Y", help="then added to them")
+    parser.add_argument("--map-layer", metavar="NAME", action="append", default=[],
+                        help="read only this layer of the map (repeatable)")
+    parser.add_argument("--radius-field", metavar="NAME",
+                        help="the attribute whose number makes a point a circle (radius)")
     parser.add_argument("--set", metavar="NAME=VALUE", action="append", default=[],
                         help="override a setting (repeatable)")
     parser.add_argument("-q", "--quiet", action="store_true", help="print nothing on success")
