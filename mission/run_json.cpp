@@ -118,7 +118,8 @@ run_record read_record(const record_reader& r, const json& in) {
     run.overrides.push_back(o.get<std::string>());
   }
   const json& threads = r.field(in, "threads", "run.");
-  if (!threads.is_number_unsigned()) r.fail("run.threads is a whole number of 0 or more");
+  if (!threads.is_number_unsigned() || threads.get<unsigned long long>() > 100000)
+    r.fail("run.threads is a whole number of 0 or more");
   run.threads = threads.get<int>();
   run.guaranteed = r.flag(in, "guaranteed");
   const json& sound = r.field(in, "sound_window", "run.");
