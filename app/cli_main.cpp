@@ -27,6 +27,8 @@
 #include "app/printable_text.h"
 #include "app/raster_module.h"
 #include "app/stop_signals.h"
+#include "files/build_version.h"
+#include "mission/run_json.h"
 #include "mission/status_text.h"
 
 namespace fs = std::filesystem;
@@ -119,6 +121,15 @@ fs::path default_output(const fs::path& input, bool bundled) {
   return input;
 }
 
+// The first option given beside --replay that the replay takes from run.json instead.
+std::string options_beside_replay(const CLI::App& app, const std::string& replayed) {
+  if (replayed.empty()) return "";
+  for (const char* option : {"--png", "--no-draw", "--threads", "--csv", "--smooth", "--set",
+                             "--guaranteed", "--sound-window"})
+    if (app.count(option) > 0) return option;
+  return "";
+}
+
 void print_summary(const run_summary& s, double seconds) {
   char wall[32];
   std::snprintf(wall, sizeof wall, "%.2f s", seconds);
@@ -178,28 +189,44 @@ int main(int argc, char** argv) {
       "carry the drift bounds of observer.txt through every step of the window, so that the "
       "true pose stays in the boxes whenever the readings and the drift keep to their bounds "
       "(default: on with --guaranteed, off otherwise)");
-  app.set_version_flag("--version", std::string("tavorin ") + TAVORIN_VERSION);
+  std::string replayed;
+  app.add_option("--replay", replayed,
+                 "make again the run that FILE (the run.json of a run) records: its mission folder "
+                 "(or MISSION_FOLDER, which must hold the same files), settings, options and "
+                 "outputs, into -o DIR or where they went")
+      ->type_name("FILE");
+  app.set_version_flag("--version", version_line("tavorin"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
+  }
+  if (const std::string taken = options_beside_replay(app, replayed); !taken.empty()) {
+    std::cerr << "tavorin: --replay takes the run's options from its run.json, not " << taken
+              << "\n";
+    return 2;
   }
 
   catch_stop_signals();
   progress_line progress(!quiet && ::isatty(STDERR_FILENO));
   try {
     run_record run;
-    const auto [input, bundled] = mission_folder(mission);
-    run.input_folder = input;
-    run.output_folder = output.empty() ? default_output(input, bundled) : fs::path(output);
-    run.overrides = settings;
-    run.threads = threads;
-    run.guaranteed = guaranteed;
-    if (sound_flag->count() > 0) run.sound_window = sound;
-    run.draw = !no_draw;
-    run.png = png;
-    run.csv = csv;
-    run.smooth = smooth;
+    if (!replayed.empty()) {
+      run = record_to_replay(read_run_json(replayed), mission, output);
+    } else {
+      const auto [input, bundled] = mission_folder(mission);
+      run.input_folder = input;
+      run.output_folder = output.empty() ? default_output(input, bundled) : fs::path(output);
+      run.overrides = settings;
+      run.threads = threads;
+      run.guaranteed = guaranteed;
+      if (sound_flag->count() > 0) run.sound_window = sound;
+      run.draw = !no_draw;
+      run.png = png;
+      run.csv = csv;
+      run.smooth = smooth;
+    }
+    run.command.assign(argv, argv + argc);
     const steady::time_point start = steady::now();
     raster_module_source qt_panes;
     const run_summary summary = run_headless(run, progress, qt_panes);

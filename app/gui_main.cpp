@@ -26,6 +26,7 @@
 #include "app/printable_text.h"
 #include "app/stop_signals.h"
 #include "app/window/main_window.h"
+#include "files/build_version.h"
 
 namespace fs = std::filesystem;
 
@@ -105,7 +106,7 @@ int read_command_line(int argc, char** argv, command_line& line) {
     return 0;
   }
   if (parser.isSet(version)) {
-    std::cout << "tavorin-gui " << TAVORIN_VERSION << "\n";
+    std::cout << version_line("tavorin-gui") << "\n";
     return 0;
   }
   bool whole = false;

@@ -18,6 +18,7 @@
 #include "app/stop_signals.h"
 #include "files/staged_output.h"
 #include "mission/estimate_table.h"
+#include "mission/run_json.h"
 #include "observer/observer_file.h"
 #include "plot/pane_drawing.h"
 
@@ -76,10 +77,11 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   check_mission_folder(run.input_folder);
   std::optional<observer_file> effective;
   if (!run.overrides.empty()) effective = effective_observer(run);
+  const run_provenance provenance = provenance_of(run);
   staged_output staged(run.output_folder);
 
   // The tables first and the log last, so that a fresh info.txt always stands beside the
-  // pictures of the same run.
+  // pictures of the same run; run.json, the run's record, just before it.
   std::ostream* table = run.csv.empty() ? nullptr : &staged.create_at(run.csv).stream();
   std::ostream* smoothed = run.smooth.empty() ? nullptr : &staged.create_at(run.smooth).stream();
   std::vector<picture_file> pictures;
@@ -93,12 +95,14 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
                               "observer.txt of " + printable(run.input_folder.string()) + " with " +
                                   printable(overrides_text(run.overrides)));
   }
+  staged_file& record = staged.create(run_json_name);
   std::ostream& log = staged.create("info.txt").stream();
 
   estimate_recorder rows(status, m.obs);
   stop_check checked(table || smoothed ? static_cast<mission_status&>(rows) : status);
   const run_summary summary = GO(m, log, checked, view);
   rows.finish(summary.lost);
+  record.stream() << run_json_text(run, provenance, m.obs.settings, m.obs.threads, summary);
   if (table) write_estimate_table(*table, rows.rows());
   if (smoothed)
     write_estimate_table(*smoothed, smoothed_rows(rows.rows(), rows.steps(), m.obs.settings,

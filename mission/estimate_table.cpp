@@ -3,6 +3,7 @@
 #include <locale>
 #include <string>
 
+#include "files/build_version.h"
 #include "interval/shortest_text.h"
 
 void estimate_recorder::step_done(int sample, int count, double time, const box& state) {
@@ -33,6 +34,7 @@ void estimate_recorder::finish(bool lost) {
 void write_estimate_table(std::ostream& out, const std::vector<estimate_row>& rows) {
   out.imbue(std::locale::classic());
   out << estimate_table_header << '\n';
+  const std::string version = version_word();
   for (const estimate_row& r : rows) {
     std::string line = std::to_string(r.step) + ',' + (r.dynamic ? "dynamic" : "static") + ',' +
                        std::to_string(r.localised_row) + ',' + std::to_string(r.data_row) + ',' +
@@ -42,7 +44,7 @@ void write_estimate_table(std::ostream& out, const std::vector<estimate_row>& ro
       line += ',' + (c.isempty ? std::string() : shortest_text(c.inf)) + ',' +
               (c.isempty ? std::string() : shortest_text(c.sup));
     }
-    out << line << ',' << (r.lost ? '1' : '0') << '\n';
+    out << line << ',' << (r.lost ? '1' : '0') << ',' << version << '\n';
   }
 }
 

@@ -7,9 +7,11 @@
 // lines; data_row is the sample whose pose the box bounds: localised_row while the window
 // fills, localised_row + 1 from the step that fills it on, since the box is then predicted
 // to the next sample; time is the mission time of data_row (the time steps summed from
-// sample 0). lost is 1 on the row after which the run wrote "No solution", else 0. Numbers
-// are the shortest text that reads back as the same double; an empty coordinate has empty
-// fields.
+// sample 0). lost is 1 on the row after which the run wrote "No solution", else 0.
+// tavorin_version, the last, names the build on every row ("0.1.0+48e77b0c1a2b",
+// files/build_version.h), so that the table stays plain CSV that readers by column name
+// take as before. Numbers are the shortest text that reads back as the same double; an
+// empty coordinate has empty fields.
 #pragma once
 
 #include <ostream>
@@ -20,7 +22,7 @@
 
 inline constexpr const char* estimate_table_header =
     "step,phase,localised_row,data_row,time,x_inf,x_sup,y_inf,y_sup,heading_inf,heading_sup,"
-    "lost";
+    "lost,tavorin_version";
 
 struct estimate_row {
   int step = 0;

@@ -33,6 +33,10 @@ struct run_record {
   bool png = false;              // PNG copies of the nine bitmaps, same base names
   std::filesystem::path csv;     // the table of estimates; empty for none
   std::filesystem::path smooth;  // the same table with the smoothed boxes; empty for none
+
+  // The command line that asked for the run, for its record (mission/run_json.h); empty
+  // for a run of the window.
+  std::vector<std::string> command;
 };
 
 // Whether the run's window carries the drift bounds.

@@ -9,6 +9,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libboost-dev libmpfi-dev libmpfr-dev libgmp-dev
   libcli11-dev
+  # run.json: JSON, and the SHA-256 of the mission's files
+  nlohmann-json3-dev libssl-dev
+  # the maps of GIS and CAD files (tavorin-map, tavorin-simulate --map)
+  libgdal-dev
   imagemagick python3-pil xvfb xauth hyperfine
   # scripts/gui-end-to-end.sh: keys and clicks on the virtual screen
   xdotool

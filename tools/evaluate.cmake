@@ -3,10 +3,10 @@
 tavorin_library(tavorin_truth SOURCES truth_file.cpp HEADERS truth_file.h number_text.h LINKS
                 tavorin_interval)
 tavorin_library(tavorin_evaluation SOURCES log_reader.cpp evaluation.cpp HEADERS log_reader.h
-                evaluation.h LINKS tavorin_truth)
+                evaluation.h LINKS tavorin_truth tavorin_build_version)
 
 find_package(CLI11 REQUIRED)
 add_executable(tavorin-evaluate ${CMAKE_CURRENT_LIST_DIR}/evaluate.cpp)
 target_link_libraries(tavorin-evaluate PRIVATE tavorin_evaluation tavorin_observer CLI11::CLI11)
-target_compile_definitions(tavorin-evaluate PRIVATE TAVORIN_VERSION="${PROJECT_VERSION}")
+target_link_libraries(tavorin-evaluate PRIVATE tavorin_build_version)
 install(TARGETS tavorin-evaluate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/build_version.h"
 #include "observer/observer.h"
 #include "tools/evaluation.h"
 #include "tools/log_reader.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   app.add_option("--table", table_file,
                  "also write one CSV row per logged step beside its true pose to this file")
       ->type_name("FILE");
-  app.set_version_flag("--version", std::string("tavorin-evaluate ") + TAVORIN_VERSION);
+  app.set_version_flag("--version", version_line("tavorin-evaluate"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

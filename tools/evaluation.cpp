@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "files/build_version.h"
 #include "tools/number_text.h"
 
 namespace {
@@ -124,6 +125,7 @@ std::string step_table(const mission_log& log, const std::vector<true_pose>& tru
                        int window_size) {
   std::ostringstream out;
   out << step_table_header << '\n';
+  const std::string version = version_word();
   for (std::size_t n = 0; n < log.steps.size(); ++n) {
     const logged_step& step = log.steps[n];
     const true_pose& p = truth_of(step, truth, window_size);
@@ -139,7 +141,7 @@ std::string step_table(const mission_log& log, const std::vector<true_pose>& tru
         << (in_x && in_y && in_h);
     for (const logged_interval* c : {&step.x, &step.y, &step.heading})
       out << ',' << (c->empty ? std::string() : shortest_text(c->width()));
-    out << '\n';
+    out << ',' << version << '\n';
   }
   return out.str();
 }

@@ -7,6 +7,6 @@ tavorin_library(
 
 find_package(CLI11 REQUIRED)
 add_executable(tavorin-simulate ${CMAKE_CURRENT_LIST_DIR}/simulate.cpp)
-target_link_libraries(tavorin-simulate PRIVATE tavorin_simulation CLI11::CLI11)
-target_compile_definitions(tavorin-simulate PRIVATE TAVORIN_VERSION="${PROJECT_VERSION}")
+target_link_libraries(tavorin-simulate PRIVATE tavorin_simulation tavorin_map_file CLI11::CLI11)
+target_link_libraries(tavorin-simulate PRIVATE tavorin_build_version)
 install(TARGETS tavorin-simulate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "files/build_version.h"
 #include "interval/shortest_text.h"
 #include "mission/mission.h"
 #include "observer/observer_file.h"
 #include "observer/setting_assignment.h"
 #include "observer/setting_limits.h"
+#include "tools/map_file.h"
+#include "tools/map_options.h"
 #include "tools/mission_files.h"
 #include "tools/scenario.h"
 #include "tools/scenario_options.h"
@@ -33,7 +36,9 @@ struct simulate_options {
   std::uint64_t seed = 0;
   std::string out;
   int samples = 0;
-  std::string map_file, path_file;
+  std::string observer_file, map_file, path_file;
+  map_options map;
+  std::vector<double> map_offset;
   scenario_options changes;  // of the settings, the sensors, the timing and the drift
 };
 
@@ -51,9 +56,16 @@ void add_mission_options(CLI::App& app, simulate_options& o) {
   app.add_option("--scenario", o.name, "scenario name (required unless --map and --path are given)")
       ->check(CLI::IsMember(names));
   app.add_option("--map", o.map_file,
-                 "an observer.txt whose settings and map replace the scenario's")
+                 "a map in place of the scenario's: an observer.txt (whose settings are taken "
+                 "too, unless --observer is given) or a GeoJSON, GeoPackage, Shapefile or DXF file")
       ->type_name("FILE")
       ->check(CLI::ExistingFile);
+  app.add_option("--observer", o.observer_file,
+                 "an observer.txt whose settings (and map, unless --map is given) replace the "
+                 "scenario's")
+      ->type_name("FILE")
+      ->check(CLI::ExistingFile);
+  add_map_file_options(app, o.map, o.map_offset);
   app.add_option("--path", o.path_file,
                  "a waypoint file (one \"x y\" a line, a closed loop) in place of the scenario's "
                  "path")
@@ -131,17 +143,18 @@ std::optional<int> read_command_line(int argc, char** argv, simulate_options& o)
   CLI::App app{"Writes a simulated mission with its true trajectory."};
   add_mission_options(app, o);
   add_sensor_options(app, o);
-  app.set_version_flag("--version", std::string("tavorin-simulate ") + TAVORIN_VERSION);
+  app.set_version_flag("--version", version_line("tavorin-simulate"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
-  if (o.name.empty() && (o.map_file.empty() || o.path_file.empty())) {
-    std::cerr << "tavorin-simulate: --scenario is required unless both --map and --path are "
-                 "given\nRun with --help for more information.\n";
+  if (o.name.empty() && ((o.map_file.empty() && o.observer_file.empty()) || o.path_file.empty())) {
+    std::cerr << "tavorin-simulate: --scenario is required unless --path and --map (or "
+                 "--observer) are given\nRun with --help for more information.\n";
     return 2;
   }
+  take_map_offset(o.map, o.map_offset);
   return std::nullopt;
 }
 
@@ -153,12 +166,15 @@ scenario load_scenario(const simulate_options& o) {
     s.name = "custom";
     s.description = "";
   }
-  if (!o.map_file.empty()) {
-    const observer_file file = read_observer_file(o.map_file);
-    s.settings = file.settings;
-    s.map = file.map;
-    s.description = "map " + std::filesystem::path(o.map_file).filename().string();
-  }
+  const mission_sources sources =
+      read_mission_sources(o.observer_file, o.map_file, o.map, {s.settings, s.map});
+  s.settings = sources.file.settings;
+  s.map = sources.file.map;
+  if (!o.map_file.empty() || !o.observer_file.empty())
+    s.description =
+        "map " + std::filesystem::path(o.map_file.empty() ? o.observer_file : o.map_file)
+                     .filename()
+                     .string();
   if (!o.path_file.empty()) {
     s.path = read_waypoints(o.path_file);
     s.description += (s.description.empty() ? "" : ", ") + std::string("path ") +

@@ -8,7 +8,7 @@ target_link_libraries(tavorin-sweep-measure PRIVATE tavorin_evaluation tavorin_o
                                                     CLI11::CLI11)
 install(TARGETS tavorin-sweep-measure RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-target_compile_definitions(tavorin-sweep-measure PRIVATE TAVORIN_VERSION="${PROJECT_VERSION}")
+target_link_libraries(tavorin-sweep-measure PRIVATE tavorin_build_version)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tavorin-sweep ${CMAKE_CURRENT_BINARY_DIR}/tavorin-sweep
                @ONLY)
 install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/tavorin-sweep DESTINATION ${CMAKE_INSTALL_BINDIR})

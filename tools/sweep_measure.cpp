@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/build_version.h"
 #include "observer/observer_file.h"
 #include "observer/observer_settings.h"
 #include "tools/evaluation.h"
@@ -27,7 +28,7 @@ std::string widths(const evaluation& e, double width_summary::*which) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Prints the figures of one replay for a sweep's results table, as JSON."};
-  app.set_version_flag("--version", std::string("tavorin-sweep-measure ") + TAVORIN_VERSION);
+  app.set_version_flag("--version", version_line("tavorin-sweep-measure"));
   std::string log_file, observer_path, truth_path;
   bool names = false;
   app.add_option("LOG", log_file, "the run's info.txt, or a table of its estimates");

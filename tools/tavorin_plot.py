@@ -27,6 +27,7 @@ from tavorin_runs import (  # noqa: F401  (passed on to importers)
 import tavorin_sweep_plot  # noqa: E402
 
 VERSION = "@PROJECT_VERSION@"
+COMMIT = "@TAVORIN_COMMIT@"
 
 
 def _bounds(steps, name):
@@ -230,7 +231,7 @@ def _run_command(args):
 def main(argv=None):
     parser = argparse.ArgumentParser(
         prog="tavorin-plot", description="Draws the pictures of a replayed mission or of a sweep.")
-    parser.add_argument("--version", action="version", version=f"tavorin-plot {VERSION}")
+    parser.add_argument("--version", action="version", version=f"tavorin-plot {VERSION} (commit {COMMIT})")
     commands = parser.add_subparsers(dest="command", metavar="COMMAND", required=True)
     run = commands.add_parser(
         "run", help="the estimate against the truth for one run folder",

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "child_process.h"
+#include "files/build_version.h"
+#include "mission/effective_observer.h"
 #include "mission_copy.h"
 #include "plot/frames.h"
 #include "support/golden_outputs.h"
@@ -50,7 +52,7 @@ cli_result run_cli(const fs::path& cwd, const std::string& args, bool on_termina
 }
 
 std::set<std::string> run_files() {
-  std::set<std::string> names = {"info.txt"};
+  std::set<std::string> names = {"info.txt", "run.json"};
   for (const pane_layout& p : pane_layouts) names.insert(p.file);
   return names;
 }
@@ -79,6 +81,62 @@ TEST_F(Cli, AGoodMissionExitsZeroWithTheFilesAndOneSummaryLine) {
   EXPECT_EQ(names_in(cwd.path()), (std::set<std::string>{"out", "estimates.csv"}));
 }
 
+// run.json names the build, the command, the inputs by their hashes and the run record;
+// --replay makes the same run again from it, and refuses inputs that changed or options
+// that the record gives.
+TEST_F(Cli, RunJsonRecordsTheRunAndReplayingItGivesTheSameOutputs) {
+  const fs::path mission = cwd / "mission";
+  fs::create_directories(mission);
+  copy_mission("tiny-1", mission);
+  const cli_result first =
+      run_cli(cwd.path(),
+              "-q mission -o first --no-draw --set range_error=0.2 --threads 2 "
+              "--sound-window --csv first/estimates.csv --smooth smoothed.csv");
+  ASSERT_EQ(first.code, 0) << first.err;
+  const std::string json = read_file(cwd / "first" / "run.json");
+  for (const std::string& said :
+       {std::string("\"commit\": \"") + tavorin_commit() + "\"", std::string("\"-q\""),
+        "\"data.txt\": \"" + golden_detail::sha256_of(read_file(mission / "data.txt")) + "\"",
+        "\"input_folder\": \"" + fs::absolute(mission).lexically_normal().string() + "\"",
+        std::string("\"range_error=0.2\""), std::string("\"range_error\": 0.2"),
+        std::string("\"threads\": 2"), std::string("\"sound_window\": true"),
+        std::string("\"rounding\": \"nearest\""), std::string("\"started\": \"20")})
+    EXPECT_NE(json.find(said), std::string::npos) << said << "\n" << json;
+
+  const cli_result again = run_cli(cwd.path(), "-q --replay first/run.json -o again");
+  ASSERT_EQ(again.code, 0) << again.err;
+  // A table that went into the recorded output folder goes into the new one; one that lay
+  // elsewhere goes there under its own name.
+  EXPECT_EQ(names_in(cwd / "again"),
+            (std::set<std::string>{"info.txt", "run.json", "estimates.csv", "smoothed.csv",
+                                   effective_observer_name}));
+  for (const char* file : {"info.txt", "estimates.csv"})
+    EXPECT_EQ(read_file(cwd / "again" / file), read_file(cwd / "first" / file)) << file;
+  // The same settings and map; the title names the mission folder by its absolute path.
+  const auto after_title = [](const std::string& text) { return text.substr(text.find('\n')); };
+  EXPECT_EQ(after_title(read_file(cwd / "again" / effective_observer_name)),
+            after_title(read_file(cwd / "first" / effective_observer_name)));
+  EXPECT_EQ(read_file(cwd / "again" / "smoothed.csv"), read_file(cwd / "smoothed.csv"));
+
+  write_file(mission / "data.txt", read_file(mission / "data.txt") + "\n");
+  const struct {
+    const char* args;
+    const char* says;
+  } refused[] = {
+      {"--replay first/run.json -o third", "data.txt: is not the file the run read"},
+      {"--replay first/run.json --threads 3", "not --threads"},
+      {"--replay mission/data.txt", "is not the JSON of a run"},
+      {"--replay nowhere.json", "nowhere.json: cannot be opened"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.args);
+    const cli_result r = run_cli(cwd.path(), c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(cwd / "third"));
+}
+
 // The libraries the dynamic loader reports opening.
 bool loaded_qt(const std::string& loader_report) {
   return loader_report.find("libQt6Gui") != std::string::npos;
@@ -91,7 +149,7 @@ TEST_F(Cli, WithoutDrawingWritesTheLogAloneAndNeverLoadsQt) {
               quoted(reference_mission("tiny-1")) + " -q --no-draw --threads 3 -o " + quoted(out),
               false, "LD_DEBUG=files");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(names_in(out), std::set<std::string>{"info.txt"});
+  EXPECT_EQ(names_in(out), (std::set<std::string>{"info.txt", "run.json"}));
   EXPECT_EQ(read_file(out / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
   EXPECT_FALSE(loaded_qt(r.err));
 }
@@ -232,7 +290,7 @@ TEST_F(Cli, FolderNamesAreBytesAndMessagesStayPrintable) {
   const cli_result r =
       run_cli(cwd.path(), "-q 'm\xff' -o 'o\xff\x1b' --png --csv 'o\xff\x1b/t.csv'");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(names_in(cwd / "o\xff\x1b").size(), 2 * pane_layouts.size() + 2);
+  EXPECT_EQ(names_in(cwd / "o\xff\x1b").size(), 2 * pane_layouts.size() + 3);
   EXPECT_EQ(read_file(cwd / "o\xff\x1b" / "info.txt"),
             read_file(reference_mission("tiny-1") / "info.txt"));
 

@@ -15,6 +15,7 @@
 #include "app/qimage_canvas.h"
 #include "app/qimage_panes.h"
 #include "app/stop_signals.h"
+#include "files/build_version.h"
 #include "mission/estimate_table.h"
 #include "mission_copy.h"
 #include "observer/data_file.h"
@@ -72,7 +73,7 @@ TEST_F(HeadlessRun, WritesTheLogAndNineBitmapsOfThePaneSizes) {
   EXPECT_EQ(summary.static_steps + summary.dynamic_steps, static_cast<int>(status.steps.size()));
   EXPECT_EQ(read_file(out / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
   std::set<std::string> expected = bitmap_names(true);
-  expected.insert("info.txt");
+  expected.insert({"info.txt", "run.json"});
   EXPECT_EQ(names_in(out.path()), expected);  // nothing temporary is left
 
   std::vector<fs::path> files;
@@ -105,8 +106,8 @@ TEST_F(HeadlessRun, WithoutDrawingWritesTheLogAndTableAlone) {
   no_qt_panes none;
   const run_summary summary = run_headless(o, status, none);
   EXPECT_EQ(summary.dynamic_steps, 12);
-  EXPECT_EQ(names_in(out.path()), (std::set<std::string>{"info.txt", "estimates.csv", "Rsivia.bmp",
-                                                         "drawn", "drawn.csv"}));
+  EXPECT_EQ(names_in(out.path()), (std::set<std::string>{"info.txt", "run.json", "estimates.csv",
+                                                         "Rsivia.bmp", "drawn", "drawn.csv"}));
   EXPECT_EQ(read_file(out / "Rsivia.bmp"), "earlier picture");
   EXPECT_EQ(read_file(out / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
   EXPECT_EQ(read_file(out / "estimates.csv"), read_file(out / "drawn.csv"));
@@ -116,7 +117,7 @@ TEST_F(HeadlessRun, NeedsNoQtUnlessAPaneShowsAWidePenEllipse) {
   // No circle on the map of pool-1: every pane is painted without Qt.
   no_qt_panes none;
   run_headless(options_for(reference_mission("pool-1")), status, none);
-  EXPECT_EQ(names_in(out.path()).size(), 1u + pane_layouts.size());
+  EXPECT_EQ(names_in(out.path()).size(), 2u + pane_layouts.size());
 }
 
 // The table's rows, header left out.
@@ -141,7 +142,7 @@ TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const std::vector<std::string>& f = rows[k];
     SCOPED_TRACE(k);
-    ASSERT_EQ(f.size(), 12u);
+    ASSERT_EQ(f.size(), 13u);
     const step_record& s = status.steps[k];
     EXPECT_EQ(f[0], std::to_string(k));
     EXPECT_EQ(f[1], s.sample < 3 ? "static" : "dynamic");
@@ -158,6 +159,7 @@ TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
       EXPECT_EQ(std::strtod(f[2 * c + 4].c_str(), nullptr), s.state[c].sup);
     }
     EXPECT_EQ(f[11], "0");
+    EXPECT_EQ(f[12], version_word());
   }
   // The shortest text, not seventeen digits: the second box is at the first time step.
   EXPECT_EQ(rows[1][4], "0.135");
@@ -233,7 +235,7 @@ TEST_F(HeadlessRun, AnEmptyCoordinateLeavesItsFieldsEmpty) {
   EXPECT_NE(line.find("thetahat=EmptyInterval"), std::string::npos) << line;
 
   const std::vector<std::string> f = table_rows(o.csv).at(0);
-  ASSERT_EQ(f.size(), 12u);
+  ASSERT_EQ(f.size(), 13u);
   EXPECT_EQ(f[0], "0");
   EXPECT_FALSE(f[5].empty());
   EXPECT_EQ(f[9], "");
@@ -336,7 +338,7 @@ TEST_F(HeadlessRun, FolderNamesAreBytes) {
     o.png = true;
     run(o, status);
     std::set<std::string> expected = bitmap_names(true);
-    expected.insert({"info.txt", "t\xe9.csv"});
+    expected.insert({"info.txt", "run.json", "t\xe9.csv"});
     EXPECT_EQ(names_in(o.output_folder), expected);
     EXPECT_EQ(read_file(o.output_folder / "info.txt"),
               read_file(reference_mission("tiny-1") / "info.txt"));

@@ -36,7 +36,8 @@ TEST(SettingOverride, TheRunUsesTheSettingsGivenAndWritesTheFileItRanOn) {
   run_headless(
       log_only(in.path(), out.path(), {"window_size=4", "window_size=3", "range_error=0.1"}),
       status, qt_panes);
-  EXPECT_EQ(names_in(out.path()), (std::set<std::string>{"info.txt", effective_observer_name}));
+  EXPECT_EQ(names_in(out.path()),
+            (std::set<std::string>{"info.txt", "run.json", effective_observer_name}));
   EXPECT_EQ(read_file(out / "info.txt"), read_file(reference_mission("tiny-1") / "info.txt"));
 
   const observer_file ran = read_observer_file(out / effective_observer_name);

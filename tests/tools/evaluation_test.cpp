@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "files/build_version.h"
 #include "observer/observer.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST(Evaluation, StepTableHasOneRowPerStepBesideTheTruthItShouldHold) {
   };
   for (const char* row : expected) {
     std::getline(table, line);
-    EXPECT_EQ(line, row);
+    EXPECT_EQ(line, row + ("," + version_word()));
   }
   EXPECT_FALSE(std::getline(table, line));
 }

@@ -125,6 +125,27 @@ class Table(Folder):
         sweep("collect", path)
         self.assertEqual((self.folder / "sweep.sweep" / "results.csv").read_text(), before)
 
+    def test_a_mission_on_a_map_and_path_of_ones_own(self):
+        room, drawn = SOURCE / "examples" / "room", SOURCE / "examples" / "import"
+        for source in (room / "observer.txt", room / "path.txt", drawn / "room.dxf"):
+            shutil.copy(source, self.folder / source.name)
+        path = self.write_sweep("[[missions]]\nmap = 'room.dxf'\nobserver = 'observer.txt'\n"
+                                "path = 'path.txt'\nseeds = [4]\nsamples = 500\n"
+                                "still = 15\nperiod = 0.2\noutliers = 0.05\n")
+        sweep(path)
+        [row] = read_table(self.folder / "sweep.sweep" / "results.csv")
+        self.assertEqual((row["run"], row["mission"], row["seed"], row["status"]),
+                         ("room-seed4/as-in-observer.txt", "room", "4", "ok"))
+        version = subprocess.run([SWEEP, "--version"], capture_output=True, text=True).stdout
+        self.assertEqual(version.split()[1] + "+" + version.split()[3].rstrip(")"),
+                         row["tavorin_version"])
+        self.assertEqual((row["lost"], row["contained_steps"], row["steps"]), ("no", "490", "490"))
+        mission = self.folder / "sweep.sweep" / "runs" / "room-seed4" / "as-in-observer.txt"
+        mission = mission / "mission"
+        observer = (mission / "observer.txt").read_text()
+        self.assertIn("7.3 3.2 0.35\n", observer)
+        self.assertIn("map room.dxf", observer)
+
     def test_bitmaps_only_when_asked(self):
         path = self.write_sweep("[[missions]]\nfolder = 'tiny'\n")
         sweep(path, "--draw")
@@ -139,6 +160,7 @@ class Table(Folder):
              "unknown setting 'window_sise'; the settings are window_size, outlier_count"),
             ("[[missions]]\nscenario = 'pool'\nseeds = [-1]\n", "seeds is a list of whole"),
             ("[[missions]]\nfolder = 'tiny'\nscenario = 'pool'\n", "give either folder or"),
+            ("[[missions]]\npath = 'path.txt'\n", "a path of one's own needs a map"),
             ("[[missions]]\nfolder = 'tiny'\n[grid]\nwindow_size = 3\n",
              "grid.window_size is a list"),
             ("outptu = 'x'\n[[missions]]\nfolder = 'tiny'\n", "unknown key 'outptu'"),

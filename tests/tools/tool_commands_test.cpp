@@ -55,6 +55,10 @@ TEST(ToolCommands, HelpVersionAndUsageErrorsExitAsTavorinDoes) {
       {TAVORIN_PLOT, plot_empty_folder.c_str(), 2, "observer.txt"},
       {TAVORIN_PLOT, "sweep --help", 0, "--x"},
       {TAVORIN_PLOT, "sweep", 2, "RESULTS"},
+      {TAVORIN_MAP, "--help", 0, "--map-scale"},
+      {TAVORIN_MAP, "--version", 0, "tavorin-map " TAVORIN_VERSION " (commit "},
+      {TAVORIN_MAP, "", 2, "--observer"},
+      {TAVORIN_MAP, "--map-scale 0 --map x.dxf", 2, "--map-scale"},
       {TAVORIN_SWEEP, "--help", 0, "--jobs"},
       {TAVORIN_SWEEP, "--version", 0, "tavorin-sweep " TAVORIN_VERSION},
       {TAVORIN_SWEEP, "", 2, "SWEEP_FILE"},
@@ -83,6 +87,15 @@ TEST(ToolCommands, AMissionOnAMapAndPathOfOnesOwnIsWrittenOnlyWhenItsWholePathIs
   ASSERT_EQ(run(simulate + (work / "b").string()).code, 0);
   for (const char* file : {"observer.txt", "data.txt", "truth.txt"})
     EXPECT_EQ(read_file(work / "a" / file), read_file(work / "b" / file)) << file;
+
+  // The same map drawn in a CAD program, with the settings of the room's observer.txt.
+  const std::string drawn = std::string(TAVORIN_SIMULATE) + " --observer " + room +
+                            "/observer.txt --map " + std::string(TAVORIN_SOURCE_DIR) +
+                            "/examples/import/room.dxf --path " + room +
+                            "/path.txt --seed 4 --samples 60 --out " + (work / "c").string();
+  ASSERT_EQ(run(drawn).code, 0);
+  for (const char* file : {"data.txt", "truth.txt"})
+    EXPECT_EQ(read_file(work / "a" / file), read_file(work / "c" / file)) << file;
 
   write_file(work / "away.txt", "% x y\n1.5 1.5\n1.5 5.5\n12 5.5\n");
   write_file(work / "word.txt", "1.5 1.5\n1.5 five\n");

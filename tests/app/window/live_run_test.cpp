@@ -16,6 +16,7 @@
 #include "../mission_copy.h"
 #include "app/qimage_panes.h"
 #include "app/window/main_window.h"
+#include "files/build_version.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 
@@ -132,7 +133,7 @@ TEST(GuiCommandLine, FollowsTheConventionsOfTheCommandLine) {
 
   const gui_result version = run_gui(cwd.path(), {"--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out, std::string("tavorin-gui ") + TAVORIN_VERSION + "\n");
+  EXPECT_EQ(version.out, version_line("tavorin-gui") + "\n");
 
   const struct {
     std::vector<std::string> args;

@@ -191,7 +191,7 @@ TEST_F(MainWindow, RunsInAFolderWhoseNameIsNoUtf8AndEndsOnASignalWhenIdle) {
   EXPECT_FALSE(run.child.ended_by_signal());
   EXPECT_EQ(run.err(), "tavorin-gui: stopped by SIGHUP\n");
   EXPECT_EQ(read_file(odd / "info.txt"), read_file(reference / "info.txt"));
-  EXPECT_EQ(names_in(odd).size(), pane_layouts.size() + 3);
+  EXPECT_EQ(names_in(odd).size(), pane_layouts.size() + 4);
 }
 
 // At start-up, and when another folder is opened: the whole message in the status bar and
