@@ -18,7 +18,9 @@
 #include "app/stop_signals.h"
 #include "files/staged_output.h"
 #include "mission/estimate_table.h"
+#include "mission/paving_table.h"
 #include "observer/observer_file.h"
+#include "observer/view_tee.h"
 #include "plot/pane_drawing.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +84,8 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   // pictures of the same run.
   std::ostream* table = run.csv.empty() ? nullptr : &staged.create_at(run.csv).stream();
   std::ostream* smoothed = run.smooth.empty() ? nullptr : &staged.create_at(run.smooth).stream();
+  std::optional<paving_table> pieces;
+  if (!run.paving.empty()) pieces.emplace(staged.create_at(run.paving).stream(), run.paving_steps);
   std::vector<picture_file> pictures;
   for (const fs::path& name : picture_names(run.draw, run.png)) {
     const staged_file& file = staged.create(name);
@@ -95,14 +99,17 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   }
   std::ostream& log = staged.create("info.txt").stream();
 
-  estimate_recorder rows(status, m.obs);
+  estimate_recorder rows(status, m.obs, run.step_times);
   stop_check checked(table || smoothed ? static_cast<mission_status&>(rows) : status);
-  const run_summary summary = GO(m, log, checked, view);
+  localisation_tee drawn_and_written(view, pieces ? *pieces : no_localisation_view());
+  const run_summary summary = GO(m, log, checked, pieces ? drawn_and_written : view);
   rows.finish(summary.lost);
-  if (table) write_estimate_table(*table, rows.rows());
+  if (table) write_estimate_table(*table, rows.rows(), run.step_times);
   if (smoothed)
-    write_estimate_table(*smoothed, smoothed_rows(rows.rows(), rows.steps(), m.obs.settings,
-                                                  m.obs.map, run.guaranteed));
+    write_estimate_table(
+        *smoothed,
+        smoothed_rows(rows.rows(), rows.steps(), m.obs.settings, m.obs.map, run.guaranteed),
+        run.step_times);
 
   write_pictures(pictures);
   stop_if_signalled();

@@ -81,6 +81,7 @@ run_summary GO(mission& m, std::ostream& out, mission_status& status, localisati
                                                        fresh_observer.settings.dynamic_bisections));
   m.obs.guaranteed = run.guaranteed;
   m.obs.sound_window = carries_drift(run);
+  m.obs.find_outliers = run.outliers || !run.csv.empty() || !run.smooth.empty();
   m.obs.reset();
   m.vehicle = fresh_vehicle;
   observer& obs = m.obs;
@@ -102,6 +103,7 @@ run_summary GO(mission& m, std::ostream& out, mission_status& status, localisati
     check_state(obs.state, vehicle, i, dt, data_path);
     write_state(out, obs.state, run.guaranteed);
     ++summary.static_steps;
+    summary.resets += obs.last_step.reset;
     status.step_done(i, vehicle.count, t, obs.state);
   }
 
@@ -120,10 +122,12 @@ run_summary GO(mission& m, std::ostream& out, mission_status& status, localisati
     out << "i=" << j;
     write_state(out, obs.state, run.guaranteed);
     ++summary.dynamic_steps;
+    summary.resets += obs.last_step.reset;
     status.step_done(j, vehicle.count, t, obs.state);
     if (obs.state.max_width() > lost_width) {
       out << "No solution";
       summary.lost = true;
+      summary.lost_on_reset = obs.last_step.reset;
       break;
     }
   }
@@ -132,6 +136,16 @@ run_summary GO(mission& m, std::ostream& out, mission_status& status, localisati
 }
 
 std::string counts_text(const run_summary& s) {
-  return std::to_string(s.samples) + " samples, " + std::to_string(s.static_steps) +
-         " static and " + std::to_string(s.dynamic_steps) + " dynamic steps";
+  std::string text = std::to_string(s.samples) + " samples, " + std::to_string(s.static_steps) +
+                     " static and " + std::to_string(s.dynamic_steps) + " dynamic steps";
+  if (s.resets > 0)
+    text += ", " + std::to_string(s.resets) + (s.resets == 1 ? " reset" : " resets");
+  return text;
+}
+
+std::string lost_text(const run_summary& s) {
+  if (!s.lost_on_reset) return wider_than_lost_text();
+  return "no pose agreed with the readings within their bounds, and the initial box the "
+         "state restarted from is wider than " +
+         shortest_text(lost_width);
 }

@@ -54,8 +54,10 @@ thread_local contract_storage storage;
 // carried forward again. With drifting, every step of the window, back and forth, adds the
 // drift bounds, so that the truth stays in every box whenever the readings and the drift
 // respect their bounds; without, the steps follow the motion model alone. X is not empty.
+// Inlined into the contraction, as it was when it made one function with it, whatever the
+// optimiser makes of its second caller.
 template <bool drifting>
-void narrow_by_each_reading(const observer& obs, const box& X) {
+TAVORIN_INLINE void narrow_by_each_reading(const observer& obs, const box& X) {
   const observer_settings& settings = obs.settings;
   const std::vector<double>& window_turn_rate = obs.window_turn_rate;
   const std::vector<double>& window_speed = obs.window_speed;

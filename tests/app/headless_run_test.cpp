@@ -141,7 +141,7 @@ TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const std::vector<std::string>& f = rows[k];
     SCOPED_TRACE(k);
-    ASSERT_EQ(f.size(), 12u);
+    ASSERT_EQ(f.size(), 19u);
     const step_record& s = status.steps[k];
     EXPECT_EQ(f[0], std::to_string(k));
     EXPECT_EQ(f[1], s.sample < 3 ? "static" : "dynamic");
@@ -158,6 +158,9 @@ TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
       EXPECT_EQ(std::strtod(f[2 * c + 4].c_str(), nullptr), s.state[c].sup);
     }
     EXPECT_EQ(f[11], "0");
+    // Then what the step did: the window fills with the third sample, which paves first.
+    EXPECT_EQ(f[12], predicted ? "1" : "0");
+    EXPECT_EQ(f[14], predicted ? (s.sample < 3 ? "10" : "3") : "0");
   }
   // The shortest text, not seventeen digits: the second box is at the first time step.
   EXPECT_EQ(rows[1][4], "0.135");
@@ -233,7 +236,7 @@ TEST_F(HeadlessRun, AnEmptyCoordinateLeavesItsFieldsEmpty) {
   EXPECT_NE(line.find("thetahat=EmptyInterval"), std::string::npos) << line;
 
   const std::vector<std::string> f = table_rows(o.csv).at(0);
-  ASSERT_EQ(f.size(), 12u);
+  ASSERT_EQ(f.size(), 19u);
   EXPECT_EQ(f[0], "0");
   EXPECT_FALSE(f[5].empty());
   EXPECT_EQ(f[9], "");
