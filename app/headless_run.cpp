@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mission_frames.h"
 #include "app/printable_text.h"
 #include "app/raster_canvas.h"
 #include "app/recorded_panes.h"
@@ -151,7 +152,8 @@ void check_mission_folder(const fs::path& folder) {
 
 run_summary replay(const run_record& run, const pane_refs& panes, mission_status& status) {
   frame_set frames;
-  for (int i = 0; i < pane_count; ++i) frames[i] = pane_frame(i, *panes[i]);
+  const frame_ranges ranges = mission_frames(run);
+  for (int i = 0; i < pane_count; ++i) frames[i] = pane_frame(i, *panes[i], ranges);
   pane_drawing drawing(frames);
   mission m;
   m.run = run;
@@ -174,7 +176,8 @@ run_summary run_headless(const run_record& run, mission_status& status, raster_s
 
   if (run.png) qt_panes.prepare();
   const auto wants_qt = [&qt_panes] { qt_panes.prepare(); };
-  auto panes = std::make_unique<recorded_panes>(true, wants_qt);
+  const frame_ranges ranges = mission_frames(run);
+  auto panes = std::make_unique<recorded_panes>(true, wants_qt, ranges);
   pane_drawing drawing(panes->frames());
   pane_watcher watcher(status, *panes, m.obs);
   return run_staged(m, watcher, drawing, [&](const std::vector<picture_file>& files) {
@@ -183,7 +186,7 @@ run_summary run_headless(const run_record& run, mission_status& status, raster_s
       // log is the same.
       mission again;
       again.run = m.run;
-      panes = std::make_unique<recorded_panes>(false, wants_qt);
+      panes = std::make_unique<recorded_panes>(false, wants_qt, ranges);
       pane_drawing drawing_again(panes->frames());
       std::ostringstream log;
       silent_status silent;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mission_frames.h"
 #include "app/qimage_canvas.h"
 #include "app/qimage_panes.h"
 #include "app/stop_signals.h"
@@ -479,6 +480,39 @@ bool holds(const std::vector<std::string>& row, const std::vector<double>& pose)
          bound(9) <= heading && heading <= bound(10);
 }
 }  // namespace
+
+// With fit, the panes of the room example hold its whole map and every step's time, and
+// the run logs what it logs without; without fit, the ranges are the fixed ones.
+TEST_F(HeadlessRun, FittedPanesHoldTheWholeMissionAndChangeNothingButThePictures) {
+  const fs::path room = fs::path(TAVORIN_SOURCE_DIR) / "examples" / "room";
+  run_record o = options_for(room);
+  EXPECT_EQ(mission_frames(o), default_ranges());
+  o.output_folder = out / "fixed";
+  run_headless(o, status, qt_panes);
+  o.fit = true;
+  o.output_folder = out / "fitted";
+  o.csv = out / "fitted.csv";
+  run_headless(o, status, qt_panes);
+
+  const frame_ranges r = mission_frames(o);
+  const double last_time = std::strtod(table_rows(o.csv).back()[4].c_str(), nullptr);
+  ASSERT_GT(last_time, 95);
+  for (const pane_index i : {pane_d, pane_x, pane_y, pane_theta}) {
+    EXPECT_EQ(r[i].x_lo, 0);
+    EXPECT_GE(r[i].x_hi, last_time);
+    EXPECT_LT(r[i].x_hi, last_time + 1);
+  }
+  for (const pane_index i : {pane_sivia, pane_chenille, pane_xy}) {
+    SCOPED_TRACE(pane_layouts[i].file);
+    // The room's walls run from 0 to 10 across and from 0 to 7 up.
+    EXPECT_TRUE(r[i].x_lo <= 0 && r[i].x_hi >= 10 && r[i].y_lo <= 0 && r[i].y_hi >= 7);
+  }
+  EXPECT_EQ(read_file(out / "fitted" / "info.txt"), read_file(out / "fixed" / "info.txt"));
+  for (const pane_layout& p : pane_layouts)
+    EXPECT_EQ(read_file(out / "fitted" / p.file) == read_file(out / "fixed" / p.file),
+              std::string(p.file) == "Rv.bmp")
+        << p.file;
+}
 
 // The join the README gives: the row whose data_row is k against the k-th pose of
 // truth.txt, at the same time.
