@@ -150,15 +150,17 @@ void check_mission_folder(const fs::path& folder) {
         folder.string() + ": is not a folder; the mission folder holds observer.txt and data.txt");
 }
 
-run_summary replay(const run_record& run, const pane_refs& panes, mission_status& status) {
+run_summary replay(const run_record& run, const pane_refs& panes, mission_status& status,
+                   localisation_view& watcher) {
   frame_set frames;
   const frame_ranges ranges = mission_frames(run);
   for (int i = 0; i < pane_count; ++i) frames[i] = pane_frame(i, *panes[i], ranges);
   pane_drawing drawing(frames);
+  localisation_tee drawn_and_watched(drawing, watcher);
   mission m;
   m.run = run;
   m.run.draw = true;
-  return run_staged(m, status, drawing, [&](const std::vector<picture_file>& files) {
+  return run_staged(m, status, drawn_and_watched, [&](const std::vector<picture_file>& files) {
     for (int i = 0; i < pane_count; ++i) {
       stop_if_signalled();
       panes[i]->save_bmp(files[i]);
