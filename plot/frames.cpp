@@ -79,8 +79,10 @@ frame_ranges fitted_ranges(const mission_extent& m) {
     r[pane_diagramme] = {-reach, reach, -reach, reach};
   }
   if (std::isfinite(m.heading_lo) && std::isfinite(m.heading_hi) && m.heading_lo != m.heading_hi) {
-    r[pane_theta].y_lo = std::min(m.heading_lo, m.heading_hi);
-    r[pane_theta].y_hi = std::max(m.heading_lo, m.heading_hi);
+    const double lo = std::min(m.heading_lo, m.heading_hi);
+    const double hi = std::max(m.heading_lo, m.heading_hi);
+    r[pane_theta].y_lo = lo - (hi - lo) / 20;
+    r[pane_theta].y_hi = hi + (hi - lo) / 20;
   }
   return r;
 }

@@ -53,7 +53,7 @@ using frame_ranges = std::array<world_ranges, pane_count>;
 frame_ranges default_ranges();
 
 // What the ranges fit: the map, the mission time of its last step, the longest range
-// reading and the initial heading range.
+// reading and the headings the mission goes through.
 struct mission_extent {
   const observer_map* map = nullptr;
   double duration = 0;
@@ -64,9 +64,9 @@ struct mission_extent {
 // Ranges fitted to a mission: the paving, trail and trace panes hold the whole map (with a
 // margin on the trail and trace panes, as the fixed ones have) at the same scale across and
 // up, the time panes run from 0 to the duration, the range pane and the beam diagram hold
-// the longest range, the x and y panes the map's extent and the heading pane the initial
-// heading range. What the mission does not give (no map, a duration of 0, ...) keeps its
-// fixed range.
+// the longest range, the x and y panes the map's extent and the heading pane the headings,
+// with a margin of a twentieth. What the mission does not give (no map, a duration of 0,
+// ...) keeps its fixed range.
 frame_ranges fitted_ranges(const mission_extent& mission);
 
 // The frame of pane i drawn onto image with the given world ranges; by default the fixed

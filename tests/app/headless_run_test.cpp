@@ -495,7 +495,18 @@ TEST_F(HeadlessRun, FittedPanesHoldTheWholeMissionAndChangeNothingButThePictures
   run_headless(o, status, qt_panes);
 
   const frame_ranges r = mission_frames(o);
-  const double last_time = std::strtod(table_rows(o.csv).back()[4].c_str(), nullptr);
+  const auto rows = table_rows(o.csv);
+  const double last_time = std::strtod(rows.back()[4].c_str(), nullptr);
+  // The room's vehicle turns a whole turn clockwise; every paving step's heading is in view.
+  double lowest = 0;
+  for (const auto& row : rows) {
+    if (row[12] != "1") continue;
+    const double lo = std::strtod(row[9].c_str(), nullptr),
+                 hi = std::strtod(row[10].c_str(), nullptr);
+    lowest = std::min(lowest, lo);
+    EXPECT_TRUE(r[pane_theta].y_lo <= lo && hi <= r[pane_theta].y_hi) << "step " << row[0];
+  }
+  EXPECT_LT(lowest, -6);
   ASSERT_GT(last_time, 95);
   for (const pane_index i : {pane_d, pane_x, pane_y, pane_theta}) {
     EXPECT_EQ(r[i].x_lo, 0);

@@ -45,8 +45,8 @@ TEST(FittedRanges, HoldTheMapAtOneScaleAndTheWholeMission) {
   EXPECT_NEAR(r[pane_y].y_hi, 7 + 13.0 / 45, 1e-12);
   EXPECT_EQ(r[pane_d].y_hi, r[pane_diagramme].x_hi);
   EXPECT_GT(r[pane_d].y_hi, 11);
-  EXPECT_EQ(r[pane_theta].y_lo, -3.3);
-  EXPECT_EQ(r[pane_theta].y_hi, 3.3);
+  EXPECT_NEAR(r[pane_theta].y_lo, -3.3 - 0.33, 1e-12);
+  EXPECT_NEAR(r[pane_theta].y_hi, 3.3 + 0.33, 1e-12);
   EXPECT_EQ(r[pane_v].y_lo, -1);  // the speed pane keeps its values' range
 }
 
