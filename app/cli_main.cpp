@@ -134,8 +134,7 @@ void print_summary(const run_summary& s, double seconds) {
   char wall[32];
   std::snprintf(wall, sizeof wall, "%.2f s", seconds);
   std::cout << counts_text(s) << ", "
-            << (s.lost ? "No solution (" + wider_than_lost_text() + ")" : "estimate kept") << ", "
-            << wall;
+            << (s.lost ? "No solution (" + lost_text(s) + ")" : "estimate kept") << ", " << wall;
   if (!s.warnings.empty())
     std::cout << ", " << s.warnings.size() << (s.warnings.size() == 1 ? " warning" : " warnings")
               << " on data.txt";
@@ -172,6 +171,22 @@ int main(int argc, char** argv) {
                  "write the same table with every box narrowed by the later steps (a backward "
                  "pass over the whole mission) to this file; info.txt and --csv stay as they are")
       ->type_name("FILE");
+  std::string paving, paving_steps;
+  app.add_option("--paving", paving,
+                 "write every kept piece of every paving (or of the steps of --paving-steps) to "
+                 "this file, one row per piece")
+      ->type_name("FILE");
+  app.add_option("--paving-steps", paving_steps,
+                 "the steps whose pieces --paving writes, numbers and ranges from 0 such as "
+                 "10,20-30 (default: every step)")
+      ->type_name("LIST");
+  bool step_times = false, fit = false;
+  app.add_flag("--step-times", step_times,
+               "add each step's wall time (wall_time_s) to the tables of --csv and --smooth; it "
+               "differs from run to run");
+  app.add_flag("--fit", fit,
+               "fit the panes to the map and to the mission's duration instead of the fixed "
+               "9 x 5 area and 60 time units");
   app.add_flag("-q,--quiet", quiet, "no progress bar and no summary");
   std::vector<std::string> settings;
   app.add_option("--set", settings,
@@ -196,10 +211,18 @@ int main(int argc, char** argv) {
                  "outputs, into -o DIR or where they went")
       ->type_name("FILE");
   app.set_version_flag("--version", version_line("tavorin"));
+  std::vector<step_span> chosen_steps;
   try {
     app.parse(argc, argv);
+    if (!paving_steps.empty()) {
+      if (paving.empty()) throw CLI::ValidationError("--paving-steps", "needs --paving FILE");
+      chosen_steps = parse_step_list(paving_steps);
+    }
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "tavorin: --paving-steps " << printable(e.what()) << "\n";
+    return 2;
   }
   if (const std::string taken = options_beside_replay(app, replayed); !taken.empty()) {
     std::cerr << "tavorin: --replay takes the run's options from its run.json, not " << taken
@@ -225,6 +248,10 @@ int main(int argc, char** argv) {
       run.png = png;
       run.csv = csv;
       run.smooth = smooth;
+      run.paving = paving;
+      run.paving_steps = chosen_steps;
+      run.step_times = step_times;
+      run.fit = fit;
     }
     run.command.assign(argv, argv + argc);
     const steady::time_point start = steady::now();

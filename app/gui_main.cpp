@@ -1,7 +1,9 @@
 // The desktop window: `tavorin-gui [--run] [--quit-when-done] [--threads N] [--guaranteed]
-// [--sound-window | --no-sound-window] [MISSION_FOLDER]` opens the window on the mission of the
-// folder (the working directory by default, the bundled example when that holds no mission, its
-// results then going to the working directory); --run presses Start once the window shows;
+// [--sound-window | --no-sound-window] [-o DIR] [--csv FILE] [--png] [--set NAME=VALUE]...
+// [--fit] [MISSION_FOLDER]` opens the window on the mission of the folder (the working
+// directory by default, the bundled example when that holds no mission, its results then
+// going to the working directory); -o, --csv, --png, --set and --fit are those of tavorin,
+// set in the Mission menu for every run of the window; --run presses Start once the window shows;
 // --quit-when-done ends the program when a run ends, with 0, or 2 when the run failed, and prints
 // the status bar's last text; --threads sets how many threads share the estimator's pavings (0, the
 // default, for the cores available); --guaranteed starts with the menu's outward-rounding toggle
@@ -21,12 +23,14 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/bundled_example.h"
 #include "app/printable_text.h"
 #include "app/stop_signals.h"
 #include "app/window/main_window.h"
 #include "files/build_version.h"
+#include "mission/effective_observer.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +71,9 @@ struct command_line {
   std::optional<bool> sound_window;  // unset: as the guaranteed toggle has it
   int threads = 0;
   fs::path folder;  // empty: the working directory, or the bundled example
+  fs::path output, csv;
+  bool png = false, fit = false;
+  std::vector<std::string> overrides;
 };
 
 // Reads the command line before the window system is reached, so that --help, --version
@@ -91,7 +98,17 @@ int read_command_line(int argc, char** argv, command_line& line) {
       "Start with the Sound window toggle on: the window carries the drift bounds (on with "
       "--guaranteed unless --no-sound-window).");
   const QCommandLineOption plain("no-sound-window", "Start with the Sound window toggle off.");
-  parser.addOptions({help, version, run, quit, threads, guaranteed, sound, plain});
+  const QCommandLineOption output({"o", "output"},
+                                  "The folder for info.txt, the pictures and the tables (default: "
+                                  "the mission folder).",
+                                  "DIR");
+  const QCommandLineOption csv("csv", "Write one row per step to this file.", "FILE");
+  const QCommandLineOption png("png", "Write PNG copies of the nine bitmaps.");
+  const QCommandLineOption set("set", "Override a setting of observer.txt (repeatable).",
+                               "NAME=VALUE");
+  const QCommandLineOption fit("fit", "Fit the panes to the map and the mission's duration.");
+  parser.addOptions(
+      {help, version, run, quit, threads, guaranteed, sound, plain, output, csv, png, set, fit});
   parser.addPositionalArgument(
       "folder",
       "The mission folder (default: the working directory; the bundled example when that "
@@ -131,7 +148,29 @@ int read_command_line(int argc, char** argv, command_line& line) {
     return 2;
   }
   if (parser.isSet(sound) || parser.isSet(plain)) line.sound_window = parser.isSet(sound);
+  if (parser.isSet(output)) line.output = parser.value(output).toStdString();
+  if (parser.isSet(csv)) line.csv = parser.value(csv).toStdString();
+  line.png = parser.isSet(png);
+  line.fit = parser.isSet(fit);
+  for (const QString& assignment : parser.values(set))
+    line.overrides.push_back(assignment.toStdString());
   return -1;
+}
+
+// What is wrong with overrides of the settings of folder's observer.txt, empty when
+// nothing is or the file itself cannot be read.
+std::string overrides_fault(const fs::path& folder, const std::vector<std::string>& overrides) {
+  if (overrides.empty()) return {};
+  run_record run;
+  run.input_folder = folder;
+  run.overrides = overrides;
+  try {
+    effective_observer(run);
+  } catch (const input_error&) {
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return {};
 }
 }  // namespace
 
@@ -158,10 +197,21 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (!line.output.empty()) output = line.output;
+  // Overrides that do not apply end the program as they end tavorin; a broken mission is
+  // shown in the window.
+  if (const std::string fault = overrides_fault(folder, line.overrides); !fault.empty()) {
+    std::cerr << "tavorin-gui: " << printable(fault) << "\n";
+    return 2;
+  }
   try {
     TForm1 form(folder, line.threads, output);
     form.set_guaranteed(line.guaranteed);
     form.set_sound_window(line.sound_window.value_or(line.guaranteed));
+    form.set_png(line.png);
+    form.set_table(line.csv);
+    form.set_fit(line.fit);
+    form.set_overrides(line.overrides);
     // A signal while no run goes ends the program here; during a run, the run stops first.
     QSocketNotifier stop(stop_signal_fd(), QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, [&form, &stop] {

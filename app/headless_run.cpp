@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mission_frames.h"
 #include "app/printable_text.h"
 #include "app/raster_canvas.h"
 #include "app/recorded_panes.h"
@@ -19,7 +20,9 @@
 #include "files/staged_output.h"
 #include "mission/estimate_table.h"
 #include "mission/run_json.h"
+#include "mission/paving_table.h"
 #include "observer/observer_file.h"
+#include "observer/view_tee.h"
 #include "plot/pane_drawing.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +87,8 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   // pictures of the same run; run.json, the run's record, just before it.
   std::ostream* table = run.csv.empty() ? nullptr : &staged.create_at(run.csv).stream();
   std::ostream* smoothed = run.smooth.empty() ? nullptr : &staged.create_at(run.smooth).stream();
+  std::optional<paving_table> pieces;
+  if (!run.paving.empty()) pieces.emplace(staged.create_at(run.paving).stream(), run.paving_steps);
   std::vector<picture_file> pictures;
   for (const fs::path& name : picture_names(run.draw, run.png)) {
     const staged_file& file = staged.create(name);
@@ -98,15 +103,18 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   staged_file& record = staged.create(run_json_name);
   std::ostream& log = staged.create("info.txt").stream();
 
-  estimate_recorder rows(status, m.obs);
+  estimate_recorder rows(status, m.obs, run.step_times);
   stop_check checked(table || smoothed ? static_cast<mission_status&>(rows) : status);
-  const run_summary summary = GO(m, log, checked, view);
+  localisation_tee drawn_and_written(view, pieces ? *pieces : no_localisation_view());
+  const run_summary summary = GO(m, log, checked, pieces ? drawn_and_written : view);
   rows.finish(summary.lost);
   record.stream() << run_json_text(run, provenance, m.obs.settings, m.obs.threads, summary);
-  if (table) write_estimate_table(*table, rows.rows());
+  if (table) write_estimate_table(*table, rows.rows(), run.step_times);
   if (smoothed)
-    write_estimate_table(*smoothed, smoothed_rows(rows.rows(), rows.steps(), m.obs.settings,
-                                                  m.obs.map, run.guaranteed));
+    write_estimate_table(
+        *smoothed,
+        smoothed_rows(rows.rows(), rows.steps(), m.obs.settings, m.obs.map, run.guaranteed),
+        run.step_times);
 
   write_pictures(pictures);
   stop_if_signalled();
@@ -146,14 +154,17 @@ void check_mission_folder(const fs::path& folder) {
         folder.string() + ": is not a folder; the mission folder holds observer.txt and data.txt");
 }
 
-run_summary replay(const run_record& run, const pane_refs& panes, mission_status& status) {
+run_summary replay(const run_record& run, const pane_refs& panes, mission_status& status,
+                   localisation_view& watcher) {
   frame_set frames;
-  for (int i = 0; i < pane_count; ++i) frames[i] = pane_frame(i, *panes[i]);
+  const frame_ranges ranges = mission_frames(run);
+  for (int i = 0; i < pane_count; ++i) frames[i] = pane_frame(i, *panes[i], ranges);
   pane_drawing drawing(frames);
+  localisation_tee drawn_and_watched(drawing, watcher);
   mission m;
   m.run = run;
   m.run.draw = true;
-  return run_staged(m, status, drawing, [&](const std::vector<picture_file>& files) {
+  return run_staged(m, status, drawn_and_watched, [&](const std::vector<picture_file>& files) {
     for (int i = 0; i < pane_count; ++i) {
       stop_if_signalled();
       panes[i]->save_bmp(files[i]);
@@ -171,7 +182,8 @@ run_summary run_headless(const run_record& run, mission_status& status, raster_s
 
   if (run.png) qt_panes.prepare();
   const auto wants_qt = [&qt_panes] { qt_panes.prepare(); };
-  auto panes = std::make_unique<recorded_panes>(true, wants_qt);
+  const frame_ranges ranges = mission_frames(run);
+  auto panes = std::make_unique<recorded_panes>(true, wants_qt, ranges);
   pane_drawing drawing(panes->frames());
   pane_watcher watcher(status, *panes, m.obs);
   return run_staged(m, watcher, drawing, [&](const std::vector<picture_file>& files) {
@@ -180,7 +192,7 @@ run_summary run_headless(const run_record& run, mission_status& status, raster_s
       // log is the same.
       mission again;
       again.run = m.run;
-      panes = std::make_unique<recorded_panes>(false, wants_qt);
+      panes = std::make_unique<recorded_panes>(false, wants_qt, ranges);
       pane_drawing drawing_again(panes->frames());
       std::ostringstream log;
       silent_status silent;

@@ -31,8 +31,10 @@ void check_mission_folder(const std::filesystem::path& folder);
 // run.draw is not looked at. Throws input_error on bad input, std::runtime_error when a
 // setting override is not one of observer.txt's or breaks its limits, when the mission
 // folder is missing or the output cannot be written (before the run when a file cannot be
-// made there), and run_stopped when a stop signal came.
-run_summary replay(const run_record& run, const pane_refs& panes, mission_status& status);
+// made there), and run_stopped when a stop signal came. watcher hears every step as the
+// panes' drawing does.
+run_summary replay(const run_record& run, const pane_refs& panes, mission_status& status,
+                   localisation_view& watcher = no_localisation_view());
 
 // Where a run without a window gets the Qt panes for what its own raster cannot paint
 // (ellipses with a wide pen) and for PNG copies.

@@ -28,8 +28,9 @@ class recorded_panes::watched_canvas : public recorded_canvas {
   const std::function<void()>& wants_qt_;
 };
 
-recorded_panes::recorded_panes(bool skip_wiped, std::function<void()> wants_qt)
-    : skip_wiped_(skip_wiped), wants_qt_(std::move(wants_qt)) {
+recorded_panes::recorded_panes(bool skip_wiped, std::function<void()> wants_qt,
+                               const frame_ranges& ranges)
+    : ranges_(ranges), skip_wiped_(skip_wiped), wants_qt_(std::move(wants_qt)) {
   for (int i = 0; i < pane_count; ++i) bind(i);
 }
 
@@ -40,7 +41,7 @@ void recorded_panes::paint(int i, raster_pane& target) { panes_[i]->replay(targe
 void recorded_panes::bind(int i) {
   const pane_layout& p = pane_layouts[i];
   panes_[i] = std::make_unique<watched_canvas>(p.width, p.height, wants_qt_);
-  frames_[i] = pane_frame(i, *panes_[i]);
+  frames_[i] = pane_frame(i, *panes_[i], ranges_);
   covers_seen_[i] = 0;
   wiped_steps_[i] = 0;
 }

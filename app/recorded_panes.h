@@ -18,10 +18,11 @@
 
 class recorded_panes {
  public:
-  // Binds frame i to pane i with pane i's world ranges, as every run starts. With
+  // Binds frame i to pane i with the world ranges of ranges[i], as every run starts. With
   // skip_wiped false every pane stays bound and recorded throughout. wants_qt is called
   // whenever a pane records an ellipse that app/raster_canvas.h cannot paint.
-  recorded_panes(bool skip_wiped, std::function<void()> wants_qt);
+  recorded_panes(bool skip_wiped, std::function<void()> wants_qt,
+                 const frame_ranges& ranges = default_ranges());
   ~recorded_panes();
   recorded_panes(const recorded_panes&) = delete;
   recorded_panes& operator=(const recorded_panes&) = delete;
@@ -44,6 +45,7 @@ class recorded_panes {
   class watched_canvas;
 
   frame_set frames_;
+  frame_ranges ranges_;
   bool skip_wiped_;
   std::function<void()> wants_qt_;
   std::array<std::unique_ptr<watched_canvas>, pane_count> panes_;

@@ -2,9 +2,24 @@
 
 #include <locale>
 #include <string>
+#include <utility>
 
 #include "files/build_version.h"
 #include "interval/shortest_text.h"
+
+std::string outlier_rows_text(const std::vector<int>& rows) {
+  std::string text;
+  for (const int row : rows) {
+    if (!text.empty()) text += ';';
+    text += std::to_string(row);
+  }
+  return text;
+}
+
+void estimate_recorder::show(const std::string& text, bool repaint) {
+  if (step_times_) step_start_ = std::chrono::steady_clock::now();
+  status_relay::show(text, repaint);
+}
 
 void estimate_recorder::step_done(int sample, int count, double time, const box& state) {
   // The static phase lasts window_size samples; the observer holds the run's value
@@ -19,7 +34,18 @@ void estimate_recorder::step_done(int sample, int count, double time, const box&
   row.data_row = predicted ? sample + 1 : sample;
   row.time = predicted ? time : time_before_;
   row.state = state;
-  rows_.push_back(row);
+  const step_outcome& outcome = obs_.last_step;
+  row.paved = outcome.paved;
+  row.budget = outcome.budget;
+  row.paving = outcome.paving;
+  row.reset = outcome.reset;
+  // The window ends with the sample just localised.
+  for (const int place : outcome.outliers)
+    row.outlier_rows.push_back(sample - window_size + 1 + place);
+  if (step_times_)
+    row.wall_time =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - step_start_).count();
+  rows_.push_back(std::move(row));
   steps_.push_back({obs_.last_step.localised, obs_.window_range.back(), obs_.window_beam.back(),
                     obs_.window_turn_rate.back(), obs_.window_speed.back(), obs_.window_dt.back(),
                     obs_.last_step.reset});
@@ -31,9 +57,12 @@ void estimate_recorder::finish(bool lost) {
   if (!rows_.empty()) rows_.back().lost = lost;
 }
 
-void write_estimate_table(std::ostream& out, const std::vector<estimate_row>& rows) {
+void write_estimate_table(std::ostream& out, const std::vector<estimate_row>& rows,
+                          bool step_times) {
   out.imbue(std::locale::classic());
-  out << estimate_table_header << '\n';
+  out << estimate_table_header;
+  if (step_times) out << ',' << step_time_column;
+  out << ',' << version_column << '\n';
   const std::string version = version_word();
   for (const estimate_row& r : rows) {
     std::string line = std::to_string(r.step) + ',' + (r.dynamic ? "dynamic" : "static") + ',' +
@@ -44,7 +73,13 @@ void write_estimate_table(std::ostream& out, const std::vector<estimate_row>& ro
       line += ',' + (c.isempty ? std::string() : shortest_text(c.inf)) + ',' +
               (c.isempty ? std::string() : shortest_text(c.sup));
     }
-    out << line << ',' << (r.lost ? '1' : '0') << ',' << version << '\n';
+    line += r.lost ? ",1," : ",0,";
+    line += (r.paved ? "1," : "0,") + std::to_string(r.paving.splits) + ',' +
+            std::to_string(r.budget) + ',' + std::to_string(r.paving.contractions) + ',' +
+            std::to_string(r.paving.kept) + ',' + outlier_rows_text(r.outlier_rows) +
+            (r.reset ? ",1" : ",0");
+    if (step_times) line += ',' + shortest_text(r.wall_time);
+    out << line << ',' << version << '\n';
   }
 }
 

@@ -88,6 +88,7 @@ mission_driver::mission_driver(mission& m, mission_input input, std::ostream& lo
   m.obs.threads = paving_threads(run.threads, std::max(s.static_bisections, s.dynamic_bisections));
   m.obs.guaranteed = run.guaranteed;
   m.obs.sound_window = carries_drift(run);
+  m.obs.find_outliers = run.outliers || !run.csv.empty() || !run.smooth.empty();
   m.obs.reset();
   m.vehicle = std::move(input.vehicle);
 
@@ -118,6 +119,7 @@ bool mission_driver::step() {
     check_state(obs.state, vehicle, k, dt, data_path_);
     write_state(log_, obs.state, guaranteed);
     ++summary_.static_steps;
+    summary_.resets += obs.last_step.reset;
     status_.step_done(k, vehicle.count, time_, obs.state);
     if (k + 1 == window_size)
       log_ << "Localisation dynamique"
@@ -132,10 +134,12 @@ bool mission_driver::step() {
     log_ << "i=" << k;
     write_state(log_, obs.state, guaranteed);
     ++summary_.dynamic_steps;
+    summary_.resets += obs.last_step.reset;
     status_.step_done(k, vehicle.count, time_, obs.state);
     if (obs.state.max_width() > lost_width) {
       log_ << "No solution";
       summary_.lost = true;
+      summary_.lost_on_reset = obs.last_step.reset;
     }
   }
   if (finished()) log_.flush();
@@ -151,6 +155,16 @@ run_summary GO(mission& m, std::ostream& out, mission_status& status, localisati
 }
 
 std::string counts_text(const run_summary& s) {
-  return std::to_string(s.samples) + " samples, " + std::to_string(s.static_steps) +
-         " static and " + std::to_string(s.dynamic_steps) + " dynamic steps";
+  std::string text = std::to_string(s.samples) + " samples, " + std::to_string(s.static_steps) +
+                     " static and " + std::to_string(s.dynamic_steps) + " dynamic steps";
+  if (s.resets > 0)
+    text += ", " + std::to_string(s.resets) + (s.resets == 1 ? " reset" : " resets");
+  return text;
+}
+
+std::string lost_text(const run_summary& s) {
+  if (!s.lost_on_reset) return wider_than_lost_text();
+  return "no pose agreed with the readings within their bounds, and the initial box the "
+         "state restarted from is wider than " +
+         shortest_text(lost_width);
 }

@@ -76,13 +76,22 @@ struct run_summary {
   int static_steps = 0;
   int dynamic_steps = 0;
   bool lost = false;  // the run ended with "No solution"
+  // Steps whose paving kept nothing, so that the state restarted from the initial box: the
+  // readings, the model and the bounds allow no pose there. lost_on_reset: the last step
+  // was one, and the initial box is what grew too wide.
+  int resets = 0;
+  bool lost_on_reset = false;
   // Lines of data.txt the reading repaired or that the model does not expect; the log is
   // the same as without them.
   std::vector<input_warning> warnings;
 };
 
-// The counts of a run as summaries give them: "25 samples, 3 static and 12 dynamic steps".
+// The counts of a run as summaries give them: "25 samples, 3 static and 12 dynamic steps",
+// and ", 2 resets" when there were any.
 std::string counts_text(const run_summary& s);
+// Why a lost run was lost: "the estimate grew wider than 5", or that no pose was found and
+// the initial box the state restarted from is wider than that.
+std::string lost_text(const run_summary& s);
 
 struct mission {
   run_record run;

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "files/build_version.h"
+#include "mission/step_list.h"
 #include "observer/data_file.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +66,12 @@ json record_json(const run_record& run) {
           {"draw", run.draw},
           {"png", run.png},
           {"csv", path_or_null(run.csv)},
-          {"smooth", path_or_null(run.smooth)}};
+          {"smooth", path_or_null(run.smooth)},
+          {"paving", path_or_null(run.paving)},
+          {"paving_steps", step_list_text(run.paving_steps)},
+          {"outliers", run.outliers},
+          {"step_times", run.step_times},
+          {"fit", run.fit}};
 }
 
 // The reading of a run.json: each field taken with its kind checked, a fault named by the
@@ -87,6 +93,10 @@ class record_reader {
     const json& v = field(in, name, where);
     if (!v.is_string()) fail(where + name + " is a text");
     return v.get<std::string>();
+  }
+  // A field that records of earlier builds do not have: false when it is missing.
+  bool later_flag(const json& in, const char* name) const {
+    return in.is_object() && in.contains(name) && flag(in, name);
   }
   fs::path optional_path(const json& in, const char* name) const {
     const json& v = field(in, name, "run.");
@@ -129,6 +139,19 @@ run_record read_record(const record_reader& r, const json& in) {
   run.png = r.flag(in, "png");
   run.csv = r.optional_path(in, "csv");
   run.smooth = r.optional_path(in, "smooth");
+  // The fields that came later; a record without them ran without them.
+  if (in.contains("paving")) run.paving = r.optional_path(in, "paving");
+  if (in.contains("paving_steps")) {
+    try {
+      const std::string steps = r.text(in, "paving_steps", "run.");
+      if (!steps.empty()) run.paving_steps = parse_step_list(steps);
+    } catch (const std::invalid_argument& e) {
+      r.fail(std::string("run.paving_steps: ") + e.what());
+    }
+  }
+  run.outliers = r.later_flag(in, "outliers");
+  run.step_times = r.later_flag(in, "step_times");
+  run.fit = r.later_flag(in, "fit");
   return run;
 }
 
@@ -216,6 +239,7 @@ run_record record_to_replay(const recorded_run& recorded, const fs::path& input_
   if (!output_folder.empty()) {
     run.csv = moved_table(run.csv, recorded.run.output_folder, output_folder);
     run.smooth = moved_table(run.smooth, recorded.run.output_folder, output_folder);
+    run.paving = moved_table(run.paving, recorded.run.output_folder, output_folder);
     run.output_folder = output_folder;
   }
   check_input(run.input_folder / "observer.txt", recorded.observer_sha256);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "mission/step_list.h"
+
 struct run_record {
   std::filesystem::path input_folder = ".";   // observer.txt and data.txt
   std::filesystem::path output_folder = ".";  // info.txt and the pictures; made when missing
@@ -37,6 +39,18 @@ struct run_record {
   // The command line that asked for the run, for its record (mission/run_json.h); empty
   // for a run of the window.
   std::vector<std::string> command;
+  // What each step did, for the tables and the window: the readings each paving left out are
+  // worked out when this is set or a table is asked for (one more contraction a step); the
+  // tables get each step's wall time with step_times, which differs from run to run.
+  bool outliers = false;
+  bool step_times = false;
+  // The kept pieces of the pavings of paving_steps (every step when empty) as a table;
+  // empty for none.
+  std::filesystem::path paving;
+  std::vector<step_span> paving_steps;
+  // The panes' world ranges fitted to the map and to the mission's duration, instead of the
+  // fixed ones (plot/frames.h).
+  bool fit = false;
 };
 
 // Whether the run's window carries the drift bounds.

@@ -4,6 +4,8 @@
 // observer call the steps of the rounding the observer was set to.
 #pragma once
 
+#include <vector>
+
 #include "interval/interval.h"
 #include "interval/rounding.h"
 #include "observer/localisation_view.h"
@@ -15,6 +17,9 @@ struct estimator {
   static void localise(observer& obs, double turn_rate, double speed, double range, double beam,
                        double heading, double dt, int budget, localisation_view& view);
   static void contract(const observer& obs, box& X);
+  // The places in the window (0 the oldest) of the readings whose narrowed box misses what
+  // contract would leave of X; none when that is empty. Needs a full window.
+  static void window_outliers(const observer& obs, const box& X, std::vector<int>& outliers);
   // The motion model over one sample, forward and its exact inverse; both evaluate cosine
   // and sine at the earlier heading.
   static void predict_forward(const interval& x, const interval& y, const interval& theta,
@@ -40,6 +45,12 @@ template <>
 void estimator<rounding::nearest>::contract(const observer& obs, box& X);
 template <>
 void estimator<rounding::outward>::contract(const observer& obs, box& X);
+template <>
+void estimator<rounding::nearest>::window_outliers(const observer& obs, const box& X,
+                                                   std::vector<int>& outliers);
+template <>
+void estimator<rounding::outward>::window_outliers(const observer& obs, const box& X,
+                                                   std::vector<int>& outliers);
 template <>
 void estimator<rounding::nearest>::predict_forward(const interval& x, const interval& y,
                                                    const interval& theta, double turn_rate,

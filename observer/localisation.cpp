@@ -74,14 +74,21 @@ void estimator<rounding_mode>::localise(observer& obs, double turn_rate, double 
     obs.window_beam.erase(obs.window_beam.begin());
   }
   step_outcome& outcome = obs.last_step;
+  outcome.outliers.clear();
   if (static_cast<int>(obs.window_turn_rate.size()) != s.window_size) {
-    outcome = {state, false, false};
+    outcome.localised = state;
+    outcome.paved = outcome.reset = false;
+    outcome.budget = 0;
+    outcome.paving = {};
     return;
   }
 
-  state = Sivia(window_contractor{obs}, state, budget, view.paving(), obs.threads);
+  state = Sivia(window_contractor{obs}, state, budget, view.paving(), obs.threads, &outcome.paving);
   outcome.paved = true;
+  outcome.budget = budget;
   outcome.reset = state.is_empty();
+  if (obs.find_outliers && !outcome.reset)
+    estimator<rounding_mode>::window_outliers(obs, state, outcome.outliers);
   if (outcome.reset) {
     obs.reset();
   } else {

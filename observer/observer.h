@@ -21,6 +21,13 @@ struct step_outcome {
   box localised = box(3);
   bool paved = false;  // the window was full, and the state was paved
   bool reset = false;  // the paving kept nothing, and the state restarted from the initial box
+  // The paving's budget of splits and what it did; 0 when the step did not pave.
+  int budget = 0;
+  paving_counts paving;
+  // With observer::find_outliers, the window's readings that the relaxed intersection left
+  // out, by their place in the window (0 the oldest): those whose narrowed box misses the
+  // contraction of the paving's hull. None after a restart, or when the step did not pave.
+  std::vector<int> outliers;
 };
 
 class observer {
@@ -57,6 +64,10 @@ class observer {
   // whenever the readings and the drift respect their bounds. Off, the window follows the
   // motion model alone, as it always has, and only the prediction adds the drift.
   bool sound_window = false;
+
+  // Every paving step then works out its outliers (step_outcome::outliers), at the cost of
+  // one more contraction over the window; the estimate is the same either way.
+  bool find_outliers = false;
 
   // No settings, no map; state and initial box of dimension 3, empty.
   observer() = default;

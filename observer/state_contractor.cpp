@@ -49,13 +49,15 @@ struct contract_storage {
 };
 thread_local contract_storage storage;
 
-// The contraction of a pose box at the time of the newest sample over the window. With
-// drifting, every step of the window, back and forth, adds the drift bounds, so that the
-// truth stays in every box whenever the readings and the drift respect their bounds;
-// without, the steps follow the motion model alone.
+// Each window reading's narrowing of a pose box X at the time of the newest sample, into
+// storage.narrowed: X carried back to the reading's sample, narrowed by the reading, and
+// carried forward again. With drifting, every step of the window, back and forth, adds the
+// drift bounds, so that the truth stays in every box whenever the readings and the drift
+// respect their bounds; without, the steps follow the motion model alone. X is not empty.
+// Inlined into the contraction, as it was when it made one function with it, whatever the
+// optimiser makes of its second caller.
 template <bool drifting>
-void contract_over_window(const observer& obs, box& X) {
-  if (X.is_empty()) return;
+TAVORIN_INLINE void narrow_by_each_reading(const observer& obs, const box& X) {
   const observer_settings& settings = obs.settings;
   const std::vector<double>& window_turn_rate = obs.window_turn_rate;
   const std::vector<double>& window_speed = obs.window_speed;
@@ -148,7 +150,34 @@ void contract_over_window(const observer& obs, box& X) {
       R[i][3] = p.theta;
     }
   }
-  RelaxedIntersection(X, N - settings.outlier_count, R);
+}
+
+// The contraction of a pose box over the window: what enough of the readings' narrowings
+// allow.
+template <bool drifting>
+void contract_over_window(const observer& obs, box& X) {
+  if (X.is_empty()) return;
+  narrow_by_each_reading<drifting>(obs, X);
+  RelaxedIntersection(X, obs.settings.window_size - obs.settings.outlier_count, storage.narrowed);
+}
+
+template <bool drifting>
+void outliers_over_window(const observer& obs, const box& X, std::vector<int>& outliers) {
+  outliers.clear();
+  if (X.is_empty()) return;
+  narrow_by_each_reading<drifting>(obs, X);
+  const std::vector<box>& R = storage.narrowed;
+  box result = X;
+  RelaxedIntersection(result, obs.settings.window_size - obs.settings.outlier_count, R);
+  if (result.is_empty()) return;
+  for (int i = 0; i < static_cast<int>(R.size()); ++i) {
+    for (int c = 1; c <= 3; ++c) {
+      if (Inter(R[i][c], result[c]).isempty) {
+        outliers.push_back(i);
+        break;
+      }
+    }
+  }
 }
 }  // namespace
 TAVORIN_ROUNDING_END
@@ -159,5 +188,15 @@ void estimator<rounding_mode>::contract(const observer& obs, box& X) {
     contract_over_window<true>(obs, X);
   } else {
     contract_over_window<false>(obs, X);
+  }
+}
+
+template <>
+void estimator<rounding_mode>::window_outliers(const observer& obs, const box& X,
+                                               std::vector<int>& outliers) {
+  if (obs.sound_window) {
+    outliers_over_window<true>(obs, X, outliers);
+  } else {
+    outliers_over_window<false>(obs, X, outliers);
   }
 }

@@ -1,9 +1,10 @@
 // The nine plot frames of a mission, in pane order, with the fixed world ranges the
-// panes are set up with at the start of every run.
+// panes are set up with at the start of every run, or ranges fitted to the mission.
 #pragma once
 
 #include <array>
 
+#include "observer/observer_map.h"
 #include "plot/repere.h"
 
 enum pane_index : int {
@@ -41,8 +42,36 @@ inline constexpr std::array<pane_layout, pane_count> pane_layouts = {{
     {"Rxy.bmp", 360, 200, -0.2, 9.2, -0.2, 5.2},
 }};
 
-// The frame of pane i drawn onto image, with the pane's world ranges, as every run starts.
-inline Repere pane_frame(int i, canvas& image) {
-  const pane_layout& p = pane_layouts[i];
-  return Repere(image, p.x_lo, p.x_hi, p.y_lo, p.y_hi);
+// The world rectangle of a pane: x across, y up.
+struct world_ranges {
+  double x_lo, x_hi, y_lo, y_hi;
+  friend bool operator==(const world_ranges&, const world_ranges&) = default;
+};
+using frame_ranges = std::array<world_ranges, pane_count>;
+
+// The fixed ranges of pane_layouts.
+frame_ranges default_ranges();
+
+// What the ranges fit: the map, the mission time of its last step, the longest range
+// reading and the headings the mission goes through.
+struct mission_extent {
+  const observer_map* map = nullptr;
+  double duration = 0;
+  double longest_range = 0;
+  double heading_lo = 0, heading_hi = 0;
+};
+
+// Ranges fitted to a mission: the paving, trail and trace panes hold the whole map (with a
+// margin on the trail and trace panes, as the fixed ones have) at the same scale across and
+// up, the time panes run from 0 to the duration, the range pane and the beam diagram hold
+// the longest range, the x and y panes the map's extent and the heading pane the headings,
+// with a margin of a twentieth. What the mission does not give (no map, a duration of 0,
+// ...) keeps its fixed range.
+frame_ranges fitted_ranges(const mission_extent& mission);
+
+// The frame of pane i drawn onto image with the given world ranges; by default the fixed
+// ones, as every run starts.
+inline Repere pane_frame(int i, canvas& image, const frame_ranges& ranges = default_ranges()) {
+  const world_ranges& r = ranges[i];
+  return Repere(image, r.x_lo, r.x_hi, r.y_lo, r.y_hi);
 }

@@ -6,17 +6,17 @@ import sys
 
 from PIL import Image
 
-# File, and the pane's place in the form's content, in pane order.
+# File, and the pane's place in the form's content, in pane order (app/window/form_layout.h).
 PANES = [
-    ("Rsivia.bmp", 8, 8),
-    ("Rchenille.bmp", 8, 424),
-    ("Rdiagramme.bmp", 376, 8),
-    ("Rd.bmp", 376, 312),
-    ("Rx.bmp", 376, 368),
-    ("Ry.bmp", 376, 424),
-    ("Rtheta.bmp", 376, 480),
-    ("Rv.bmp", 376, 536),
-    ("Rxy.bmp", 8, 216),
+    ("Rsivia.bmp", 8, 20),
+    ("Rchenille.bmp", 8, 460),
+    ("Rdiagramme.bmp", 376, 20),
+    ("Rd.bmp", 376, 332),
+    ("Rx.bmp", 376, 401),
+    ("Ry.bmp", 376, 470),
+    ("Rtheta.bmp", 376, 539),
+    ("Rv.bmp", 376, 608),
+    ("Rxy.bmp", 8, 240),
 ]
 
 

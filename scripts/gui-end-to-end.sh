@@ -3,8 +3,8 @@
 # pool example, presses Start, waits for the end and takes a screenshot, then checks that
 # every pane on screen holds the pixels of its saved bitmap, that the whole window is on the
 # screen, and that the files equal those of a run of the command line. Then a second run,
-# and a third closed part-way, which must leave the second run's files as they were and end
-# the program cleanly. Also shows a broken mission at start-up.
+# and a third paused, taken one step on, resumed and closed part-way, which must leave the
+# second run's files as they were and end the program cleanly. Also shows a broken mission at start-up.
 # Usage: scripts/gui-end-to-end.sh [BUILD_DIR] [SCREENSHOT_DIR]
 # Needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
 set -euo pipefail
@@ -99,6 +99,14 @@ press_start
 wait_for 20 run_folder || fail "the third run did not start"
 sleep 1
 import -window root "$shots/during.png"
+# Paused, one step on, resumed: the paving pane holds the latest paving meanwhile.
+xdotool key F6
+sleep 0.5
+import -window root "$shots/paused.png"
+xdotool key F10
+sleep 0.5
+import -window root "$shots/one-step.png"
+xdotool key F5
 xdotool key ctrl+q
 asked=$(date +%s%N)
 status=0

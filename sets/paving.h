@@ -1,7 +1,8 @@
 // Paving by bisection: contracts a box until the contraction stalls (or a cap on its
 // rounds is reached), splits what is left breadth first within a budget of splits, and
 // returns the hull of the surviving pieces (dimension 0 when none survives). A view hears
-// every piece as it leaves the queue, every piece kept, and the result.
+// every piece as it leaves the queue, every piece kept, and the result; the counts, when
+// asked for, what the paving did.
 #pragma once
 
 #include <vector>
@@ -29,6 +30,14 @@ inline paving_view& no_paving_view() {
   return none;
 }
 
+// What one paving did: the pieces it split in two, the calls of the contractor, and the
+// pieces it kept for the hull.
+struct paving_counts {
+  int splits = 0;
+  int contractions = 0;
+  int kept = 0;
+};
+
 // The fixpoint loop ends once a contraction moves no bound by this much.
 inline constexpr double sivia_fixpoint_tolerance = 0.05;
 // ... or after this many contractions. A piece of a mission stalls within a few (at most 6
@@ -37,9 +46,10 @@ inline constexpr double sivia_fixpoint_tolerance = 0.05;
 inline constexpr int sivia_fixpoint_rounds = 100;
 
 // Contracts a box until a contraction moves no bound by the tolerance, empties it, or the
-// rounds run out; what is left is then split or kept as a stalled piece would be.
+// rounds run out; what is left is then split or kept as a stalled piece would be. Returns
+// the contractions made.
 template <class Contractor>
-void contract_to_fixpoint(const Contractor& contractor, box& current) {
+int contract_to_fixpoint(const Contractor& contractor, box& current) {
   box before;
   int rounds = 0;
   do {
@@ -47,6 +57,7 @@ void contract_to_fixpoint(const Contractor& contractor, box& current) {
     contractor.contract(current);
   } while (++rounds < sivia_fixpoint_rounds && !current.is_empty() &&
            Distance(before, current) >= sivia_fixpoint_tolerance);
+  return rounds;
 }
 
 // The threads pavings of at most `budget` splits use when `requested` threads are asked
@@ -63,29 +74,32 @@ inline constexpr int paving_threads_cap = 8;
 // concurrently on different boxes. Every decision that depends on order (split or keep,
 // the count of splits, the reports, the order of the kept pieces) is taken afterwards in
 // queue order on the calling thread, so the result and the reports are the same for every
-// thread count.
+// thread count. counts, when given, gets what the paving did, summed in queue order too.
 template <class Contractor>
 box Sivia(const Contractor& contractor, const box& start, int budget,
-          paving_view& view = no_paving_view(), int threads = 1) {
+          paving_view& view = no_paving_view(), int threads = 1, paving_counts* counts = nullptr) {
   // Breadth first: a level's pieces all leave the queue before the first of their halves.
   std::vector<box> level{start}, contracted, next, kept;
-  int splits = 0;
+  std::vector<int> rounds;
+  int splits = 0, contractions = 0;
   view.started(start);
   while (!level.empty()) {
     contracted = level;
     const int count = static_cast<int>(contracted.size());
+    rounds.resize(contracted.size());
     if (threads > 1 && count >= 2 * threads) {
 #pragma omp parallel for num_threads(threads) schedule(static)
-      for (int k = 0; k < count; ++k) contract_to_fixpoint(contractor, contracted[k]);
+      for (int k = 0; k < count; ++k) rounds[k] = contract_to_fixpoint(contractor, contracted[k]);
     } else {
       // A level shared out costs more than it gives unless every thread has two pieces or
       // more; and even a region that runs on one thread costs the runtime a lock.
-      for (int k = 0; k < count; ++k) contract_to_fixpoint(contractor, contracted[k]);
+      for (int k = 0; k < count; ++k) rounds[k] = contract_to_fixpoint(contractor, contracted[k]);
     }
 
     next.clear();
     for (int k = 0; k < count; ++k) {
       view.piece_taken(level[k]);
+      contractions += rounds[k];
       const box& current = contracted[k];
       if (current.is_empty()) continue;
       if (splits > budget) {
@@ -101,6 +115,7 @@ box Sivia(const Contractor& contractor, const box& start, int budget,
     }
     level.swap(next);
   }
+  if (counts) *counts = {splits, contractions, static_cast<int>(kept.size())};
   box result = Hull(kept);
   view.result(result);
   return result;

@@ -46,6 +46,15 @@ const true_pose& truth_of(const logged_step& step, const std::vector<true_pose>&
 std::string bound_text(const logged_interval& i, double bound) {
   return i.empty ? std::string() : shortest_text(bound);
 }
+
+// The fields of step_diagnostics_header, each after a comma.
+std::string diagnostics_text(const step_diagnostics& d) {
+  std::string rows;
+  for (const int row : d.outliers) rows += (rows.empty() ? "" : ";") + std::to_string(row);
+  return std::string(d.paved ? ",1," : ",0,") + std::to_string(d.splits) + ',' +
+         std::to_string(d.budget) + ',' + std::to_string(d.contractions) + ',' +
+         std::to_string(d.pieces) + ',' + rows + (d.reset ? ",1" : ",0");
+}
 }  // namespace
 
 int truth_sample(const logged_step& step, int window_size) {
@@ -124,7 +133,10 @@ std::string evaluation_table(const std::string& title, const evaluation& e) {
 std::string step_table(const mission_log& log, const std::vector<true_pose>& truth,
                        int window_size) {
   std::ostringstream out;
-  out << step_table_header << '\n';
+  out << step_table_header;
+  if (log.diagnosed) out << ',' << step_diagnostics_header;
+  if (log.timed) out << ",wall_time_s";
+  out << ",tavorin_version\n";
   const std::string version = version_word();
   for (std::size_t n = 0; n < log.steps.size(); ++n) {
     const logged_step& step = log.steps[n];
@@ -141,6 +153,8 @@ std::string step_table(const mission_log& log, const std::vector<true_pose>& tru
         << (in_x && in_y && in_h);
     for (const logged_interval* c : {&step.x, &step.y, &step.heading})
       out << ',' << (c->empty ? std::string() : shortest_text(c->width()));
+    if (log.diagnosed) out << diagnostics_text(step.did);
+    if (log.timed) out << ',' << shortest_text(step.did.wall_time);
     out << ',' << version << '\n';
   }
   return out.str();

@@ -42,12 +42,17 @@ std::string evaluation_table(const std::string& title, const evaluation& e);
 // The steps one by one as CSV: the columns of tavorin's estimate table (step, phase,
 // localised_row, data_row, time, the bounds, lost), with time the truth's time of data_row,
 // then the true pose at data_row, whether each coordinate and the whole pose lie in the box
-// (1 or 0), the widths and, last, the build (tavorin_version). Numbers are the shortest text that
-// reads back as the same double; an empty coordinate leaves its bounds and width empty.
+// (1 or 0) and the widths. Numbers are the shortest text that reads back as the same
+// double; an empty coordinate leaves its bounds and width empty. From a table of estimates
+// that says what each step did, its columns follow (step_diagnostics_header, and
+// wall_time_s when it has them), as the estimate table writes them; the build
+// (tavorin_version) comes last.
 inline constexpr const char* step_table_header =
     "step,phase,localised_row,data_row,time,x_inf,x_sup,y_inf,y_sup,heading_inf,heading_sup,"
     "lost,true_x,true_y,true_heading,x_inside,y_inside,heading_inside,inside,x_width,y_width,"
-    "heading_width,tavorin_version";
+    "heading_width";
+inline constexpr const char* step_diagnostics_header =
+    "paved,splits,budget,contractions,pieces,outliers,reset";
 // Throws as evaluate does.
 std::string step_table(const mission_log& log, const std::vector<true_pose>& truth,
                        int window_size);

@@ -1,5 +1,6 @@
 #include "tools/log_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -120,6 +121,60 @@ bool whole_number(std::string_view field, double& v) {
 constexpr std::array<const char*, 9> table_columns = {"phase",       "localised_row", "x_inf",
                                                       "x_sup",       "y_inf",         "y_sup",
                                                       "heading_inf", "heading_sup",   "lost"};
+// What each step did, read when the table has every one of them.
+constexpr std::array<const char*, 7> diagnostic_columns = {
+    "paved", "splits", "budget", "contractions", "pieces", "outliers", "reset"};
+constexpr const char* wall_time_column = "wall_time_s";
+
+std::size_t column_of(const std::vector<std::string_view>& header, std::string_view name) {
+  std::size_t k = 0;
+  while (k < header.size() && header[k] != name) ++k;
+  return k;
+}
+
+bool count_field(std::string_view field, int& v) {
+  double d = 0;
+  if (!whole_number(field, d) || d < 0 || d > 2147483647 || d != static_cast<int>(d)) return false;
+  v = static_cast<int>(d);
+  return true;
+}
+
+bool flag_field(std::string_view field, bool& v) {
+  if (field != "0" && field != "1") return false;
+  v = field == "1";
+  return true;
+}
+
+// The data rows of a step's outliers, separated by ";"; empty for none.
+bool rows_field(std::string_view field, std::vector<int>& rows) {
+  rows.clear();
+  if (field.empty()) return true;
+  for (std::size_t start = 0;;) {
+    const std::size_t semicolon = field.find(';', start);
+    int row = 0;
+    if (!count_field(field.substr(start, semicolon == std::string_view::npos ? semicolon
+                                                                             : semicolon - start),
+                     row))
+      return false;
+    rows.push_back(row);
+    if (semicolon == std::string_view::npos) return true;
+    start = semicolon + 1;
+  }
+}
+
+void read_diagnostics(const std::vector<std::string_view>& f, const std::vector<std::size_t>& at,
+                      std::size_t time_at, int number, step_diagnostics& did) {
+  if (!flag_field(f[at[0]], did.paved) || !count_field(f[at[1]], did.splits) ||
+      !count_field(f[at[2]], did.budget) || !count_field(f[at[3]], did.contractions) ||
+      !count_field(f[at[4]], did.pieces) || !flag_field(f[at[6]], did.reset))
+    throw log_error(number,
+                    "expected paved and reset to be 0 or 1, and splits, budget, contractions and "
+                    "pieces whole numbers from 0");
+  if (!rows_field(f[at[5]], did.outliers))
+    throw log_error(number, "expected the outliers as data rows separated by \";\"");
+  if (time_at < f.size() && !whole_number(f[time_at], did.wall_time))
+    throw log_error(number, "expected a number of seconds in wall_time_s");
+}
 }  // namespace
 
 mission_log parse_estimate_table(std::istream& in) {
@@ -136,6 +191,12 @@ mission_log parse_estimate_table(std::istream& in) {
     at[c] = k;
   }
   mission_log log;
+  std::vector<std::size_t> did_at;
+  for (const char* name : diagnostic_columns) did_at.push_back(column_of(header, name));
+  log.diagnosed =
+      std::all_of(did_at.begin(), did_at.end(), [&](std::size_t k) { return k < header.size(); });
+  const std::size_t time_at = column_of(header, wall_time_column);
+  log.timed = log.diagnosed && time_at < header.size();
   std::string text;
   for (int number = 2; std::getline(in, text); ++number) {
     if (text.ends_with('\r')) text.pop_back();
@@ -166,6 +227,8 @@ mission_log parse_estimate_table(std::istream& in) {
     const std::string_view lost = f[at[8]];
     if (lost != "0" && lost != "1") throw log_error(number, "expected lost to be 0 or 1");
     log.lost = lost == "1";
+    if (log.diagnosed)
+      read_diagnostics(f, did_at, log.timed ? time_at : f.size(), number, step.did);
     log.steps.push_back(step);
   }
   return log;

@@ -16,16 +16,28 @@ struct logged_interval {
   double width() const { return empty ? -1 : hi - lo; }
 };
 
+// What a step did, from a table of estimates that has the columns (mission/estimate_table.h).
+struct step_diagnostics {
+  bool paved = false;
+  int splits = 0, budget = 0, contractions = 0, pieces = 0;
+  std::vector<int> outliers;  // data rows
+  bool reset = false;
+  double wall_time = 0;  // seconds, from a table with wall_time_s
+};
+
 struct logged_step {
   int sample = 0;
   bool dynamic = false;
   logged_interval x, y, heading;
+  step_diagnostics did;  // from a table that has its columns
   bool empty() const { return x.empty || y.empty || heading.empty; }
 };
 
 struct mission_log {
   std::vector<logged_step> steps;
   bool lost = false;
+  bool diagnosed = false;  // every step's diagnostics were read
+  bool timed = false;      // and its wall time
 };
 
 // A line that is none of the log's forms; names the line, counted from 1.
@@ -44,7 +56,9 @@ mission_log read_log(const std::filesystem::path& file);
 
 // The same steps from a table of estimates (tavorin --csv or --smooth), read by the names
 // of its header's columns: phase, localised_row, the six bounds (both empty for an empty
-// coordinate) and lost, which marks a lost run on its last row. Other columns are left out.
+// coordinate) and lost, which marks a lost run on its last row; when the table has them, the
+// columns of what each step did (paved, splits, budget, contractions, pieces, outliers,
+// reset, and wall_time_s). Other columns are left out.
 mission_log parse_estimate_table(std::istream& in);
 // A log or a table of estimates, told apart by the first line: a table's header begins with
 // "step,phase,". Throws as read_log does, naming the file.

@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
     const run_summary s = GO(m, staged.create("info.txt").stream(), status);
     staged.commit();
     std::cout << counts_text(s) << ", "
-              << (s.lost ? "No solution (" + wider_than_lost_text() + ")" : "estimate kept")
-              << "\n";
+              << (s.lost ? "No solution (" + lost_text(s) + ")" : "estimate kept") << "\n";
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 2;

@@ -22,8 +22,10 @@ from matplotlib.collections import PatchCollection  # noqa: E402
 from matplotlib.patches import Circle, Rectangle  # noqa: E402
 
 from tavorin_runs import (  # noqa: F401  (passed on to importers)
-    InputError, holds, load_run, read_log, read_observer, read_table, read_times, read_truth,
-    true_heading_near)
+    InputError, holds, load_run, read_log, read_observer, read_paving, read_table, read_times,
+    read_truth, true_heading_near)
+import tavorin_compare_plot  # noqa: E402
+import tavorin_paving_plot  # noqa: E402
 import tavorin_sweep_plot  # noqa: E402
 
 VERSION = "@PROJECT_VERSION@"
@@ -79,6 +81,12 @@ def plot_band(ax, steps, name, truth=None, unit="", colour="tab:blue", smoothed=
             if name == "heading" and abs(values[k] - values[k - 1]) > math.pi:
                 values[k - 1] = math.nan
         ax.plot(times, values, color="black", linewidth=1.0, label=f"true {name}")
+        # A band is a few pixels wide at full range: where the truth leaves it, a cross.
+        out = [(t, v) for t, v, s in zip(times, values, steps)
+               if s[name] and not math.isnan(v) and not s[name][0] <= v <= s[name][1]]
+        if out:
+            ax.plot([t for t, _ in out], [v for _, v in out], "x", color="tab:red",
+                    markersize=6, label=f"truth outside the box ({len(out)})")
     ax.set_ylabel(f"{name} ({unit})" if unit else name)
     ax.grid(True, linewidth=0.3)
 
@@ -258,6 +266,8 @@ def main(argv=None):
                      help="formats besides PNG, comma-separated: svg, pdf (default: svg)")
     run.add_argument("--title", help="the mission's name in the title (default: its folder)")
     run.set_defaults(handler=_run_command)
+    tavorin_compare_plot.add_commands(commands, save)
+    tavorin_paving_plot.add_command(commands, save)
     tavorin_sweep_plot.add_command(commands, save)
     args = parser.parse_args(argv)
     try:

@@ -1,7 +1,9 @@
 """The files of a replayed mission read back: observer.txt (settings and map), data.txt
-(its time stamps), info.txt or the table of tavorin --csv as steps, and truth.txt. A step
-is a dict with step, dynamic, localised_row, data_row (the sample whose pose the box
-bounds), time, x, y, heading ((lo, hi), or None when empty) and lost.
+(its time stamps), info.txt or the table of tavorin --csv as steps, truth.txt, and the
+table of tavorin --paving. A step is a dict with step, dynamic, localised_row, data_row
+(the sample whose pose the box bounds), time, x, y, heading ((lo, hi), or None when empty)
+and lost; from a table that says what each step did, also paved, splits, budget,
+contractions, pieces, outliers (a list of data rows), reset and, when timed, wall_time_s.
 """
 
 import csv
@@ -157,12 +159,29 @@ def _step(number, dynamic, sample, row, time, box):
             "time": time, "x": box[0], "y": box[1], "heading": box[2], "lost": False}
 
 
+# The columns of what each step did, after the box's in the tables of tavorin.
+DIAGNOSTIC_COLUMNS = ["paved", "splits", "budget", "contractions", "pieces", "outliers", "reset"]
+
+
+def _diagnostics(row):
+    did = {name: int(row[name]) for name in ("splits", "budget", "contractions", "pieces")}
+    did["paved"] = row["paved"] == "1"
+    did["reset"] = row["reset"] == "1"
+    did["outliers"] = [int(r) for r in row["outliers"].split(";")] if row["outliers"] else []
+    if row.get("wall_time_s"):
+        did["wall_time_s"] = float(row["wall_time_s"])
+    return did
+
+
 def read_table(path):
     """The table of tavorin --csv as a list of steps: dicts with step, dynamic,
-    localised_row, data_row, time, x, y, heading ((lo, hi) or None) and lost."""
+    localised_row, data_row, time, x, y, heading ((lo, hi) or None) and lost, and what each
+    step did when the table says it."""
     steps = []
     with open(path, newline="") as f:
-        for number, row in enumerate(csv.DictReader(f), 2):
+        reader = csv.DictReader(f)
+        diagnosed = all(name in (reader.fieldnames or []) for name in DIAGNOSTIC_COLUMNS)
+        for number, row in enumerate(reader, 2):
             try:
                 box = []
                 for name in ("x", "y", "heading"):
@@ -172,10 +191,32 @@ def read_table(path):
                              int(row["localised_row"]), int(row["data_row"]),
                              float(row["time"]), box)
                 step["lost"] = row["lost"] == "1"
-            except (KeyError, ValueError, TypeError):
+                if diagnosed:
+                    step.update(_diagnostics(row))
+            except (KeyError, ValueError, TypeError, AttributeError):
                 raise InputError(f"{path}:{number}: expected a row of tavorin's table") from None
             steps.append(step)
     return steps
+
+
+def read_paving(path):
+    """The table of tavorin --paving: a dict from each step that has rows to the list of its
+    kept pieces, in the order they were kept, each a tuple of the (lo, hi) of x, y and
+    heading."""
+    pavings = {}
+    with open(path, newline="") as f:
+        for number, row in enumerate(csv.DictReader(f), 2):
+            try:
+                step = int(row["step"])
+                piece = tuple((float(row[f"{n}_inf"]), float(row[f"{n}_sup"]))
+                              for n in ("x", "y", "heading"))
+                if int(row["piece"]) != len(pavings.get(step, [])):
+                    raise ValueError
+            except (KeyError, ValueError, TypeError):
+                raise InputError(f"{path}:{number}: expected a row of tavorin's paving table: "
+                                 "step, piece (counted from 0 in each step) and six bounds") from None
+            pavings.setdefault(step, []).append(piece)
+    return pavings
 
 
 def true_heading_near(heading, interval):

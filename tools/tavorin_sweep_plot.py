@@ -1,9 +1,10 @@
 """Pictures of a sweep's results table (tavorin-sweep) against one of its settings.
 
 Three panels share the setting as abscissa, one line per mission name (the seeds of a
-scenario together): the median width of the chosen coordinate, averaged over the runs of
-that point, with a bar from the smallest to the largest (on a log scale: a lost run's boxes
-are wide); the share of logged steps whose box holds the true pose, over those runs
+scenario together) and, when the sweep has other settings, per value of those, so that no
+setting is averaged over: the median width of the chosen coordinate, averaged over the seeds
+of that point, with a bar from the smallest to the largest (on a log scale: a lost run's
+boxes are wide); the share of logged steps whose box holds the true pose, over those runs
 together; and the share of the runs that lost the estimate. Only runs that ended count.
 """
 
@@ -16,6 +17,7 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib import ticker  # noqa: E402
+from matplotlib.lines import Line2D  # noqa: E402
 
 from tavorin_runs import InputError  # noqa: E402
 
@@ -38,42 +40,70 @@ def read_results(path):
     return rows, columns[columns.index("seed") + 1:columns.index("status")]
 
 
-def sweep_figure(rows, x, width="x", title=""):
-    """The three panels of a sweep's rows against setting x."""
+def _combination(row, others):
+    """The values of the settings besides the abscissa, as "name=value, ..."."""
+    return ", ".join(f"{name}={row[name]}" for name in others if row.get(name, "") != "")
+
+
+STYLES = [dict(marker=m, linestyle=l) for m, l in zip("os^Dv<>p", ["-", "--", ":", "-."] * 2)]
+
+
+def sweep_figure(rows, x, width="x", title="", settings=None):
+    """The three panels of a sweep's rows against setting x; a line per mission and per
+    combination of the values of the other settings: each mission a colour of its own and
+    each combination a style of its own when there are other settings."""
+    others = [name for name in (settings or []) if name != x]
     widths = defaultdict(lambda: defaultdict(list))
     contained = defaultdict(lambda: defaultdict(lambda: [0, 0]))
     lost = defaultdict(lambda: defaultdict(int))
     for row in rows:
         if row["status"] != "ok" or row[x] == "":
             continue
-        mission, at = row["mission"], _number(row[x])
-        widths[mission][at].append(float(row[f"median_width_{width}"]))
+        line, at = (row["mission"], _combination(row, others)), _number(row[x])
+        widths[line][at].append(float(row[f"median_width_{width}"]))
         if row["contained_steps"] != "":
-            contained[mission][at][0] += int(row["contained_steps"])
-            contained[mission][at][1] += int(row["steps"])
-        lost[mission][at] += row["lost"] == "yes"
+            contained[line][at][0] += int(row["contained_steps"])
+            contained[line][at][1] += int(row["steps"])
+        lost[line][at] += row["lost"] == "yes"
     if not widths:
         raise InputError("no run of the sweep ended")
 
-    figure, (left, right, losses) = plt.subplots(1, 3, figsize=(14, 4.2),
-                                                 constrained_layout=True)
-    styles = [dict(marker=m, linestyle=l) for m, l in zip("os^Dv<>p", ["-", "--", ":", "-."] * 2)]
-    for n, mission in enumerate(sorted(widths)):
-        style = styles[n % len(styles)]
-        points = sorted(widths[mission])
-        means = [sum(widths[mission][p]) / len(widths[mission][p]) for p in points]
-        low = [m - min(widths[mission][p]) for m, p in zip(means, points)]
-        high = [max(widths[mission][p]) - m for m, p in zip(means, points)]
-        runs = sum(len(v) for v in widths[mission].values())
-        left.errorbar(points, means, yerr=[low, high], capsize=3, **style,
-                      label=f"{mission} ({runs} runs)")
-        losses.plot(points, [100 * lost[mission][p] / len(widths[mission][p]) for p in points],
-                    label=mission, **style)
-        if contained[mission]:
-            shown = sorted(contained[mission])
-            share = [100 * contained[mission][p][0] / max(contained[mission][p][1], 1)
-                     for p in shown]
-            right.plot(shown, share, label=mission, **style)
+    missions = sorted({mission for mission, _ in widths})
+    combinations = sorted({combination for _, combination in widths})
+    if others:
+        # A row under the panels for the legend of colours and styles.
+        figure = plt.figure(figsize=(14, 4.2 + 0.25 * (len(missions) + len(combinations)) / 3),
+                            constrained_layout=True)
+        grid = figure.add_gridspec(2, 3, height_ratios=[4.2, 0.25 * (len(missions) +
+                                                                     len(combinations)) / 3 + 0.6])
+        left, right, losses = (figure.add_subplot(grid[0, k]) for k in range(3))
+        key = figure.add_subplot(grid[1, :])
+        key.axis("off")
+    else:
+        figure, (left, right, losses) = plt.subplots(1, 3, figsize=(14, 4.2),
+                                                     constrained_layout=True)
+    colours = plt.get_cmap("tab20" if len(missions) > 10 else "tab10")
+    for line in sorted(widths):
+        mission, combination = line
+        if others:
+            style = dict(STYLES[combinations.index(combination) % len(STYLES)],
+                         color=colours(missions.index(mission) % colours.N))
+            label = f"{mission}, {combination}"
+        else:
+            style = STYLES[missions.index(mission) % len(STYLES)]
+            runs = sum(len(v) for v in widths[line].values())
+            label = f"{mission} ({runs} runs)"
+        points = sorted(widths[line])
+        means = [sum(widths[line][p]) / len(widths[line][p]) for p in points]
+        low = [m - min(widths[line][p]) for m, p in zip(means, points)]
+        high = [max(widths[line][p]) - m for m, p in zip(means, points)]
+        left.errorbar(points, means, yerr=[low, high], capsize=3, label=label, **style)
+        losses.plot(points, [100 * lost[line][p] / len(widths[line][p]) for p in points],
+                    label=label, **style)
+        if contained[line]:
+            shown = sorted(contained[line])
+            share = [100 * contained[line][p][0] / max(contained[line][p][1], 1) for p in shown]
+            right.plot(shown, share, label=label, **style)
     unit = "rad" if width == "heading" else "map units"
     left.set_xlabel(x)
     left.set_ylabel(f"median width of {width} ({unit})")
@@ -81,20 +111,32 @@ def sweep_figure(rows, x, width="x", title=""):
     left.yaxis.set_major_locator(ticker.LogLocator(subs=(1, 2, 5)))
     left.yaxis.set_major_formatter(ticker.FormatStrFormatter("%.3g"))
     left.yaxis.set_minor_formatter(ticker.NullFormatter())
-    left.legend(fontsize="small", title="mean of runs, bar: min to max",
-                title_fontsize="small")
     left.grid(True, alpha=0.3)
     right.set_xlabel(x)
     right.set_ylabel("logged steps whose box holds the true pose (%)")
     right.set_ylim(-5, 105)
     right.grid(True, alpha=0.3)
-    if right.lines:
-        right.legend(fontsize="small")
     losses.set_xlabel(x)
     losses.set_ylabel("runs that lost the estimate (%)")
     losses.set_ylim(-5, 105)
     losses.grid(True, alpha=0.3)
-    losses.legend(fontsize="small")
+    if others:
+        # Colours name the missions and styles the other settings' values, in one legend
+        # under the panels.
+        handles = [Line2D([], [], color=colours(k % colours.N), linewidth=3, label=m)
+                   for k, m in enumerate(missions)]
+        handles += [Line2D([], [], color="black", label=c,
+                           **STYLES[k % len(STYLES)]) for k, c in enumerate(combinations)]
+        key.legend(handles=handles, loc="center", fontsize="small", ncol=3, frameon=False,
+                      title="each line: a mission (colour) at one value of "
+                      + ", ".join(others) + " (style); the mean of its seeds, bar: min to max",
+                      title_fontsize="small")
+    else:
+        left.legend(fontsize="small", title="mean of the seeds, bar: min to max",
+                    title_fontsize="small")
+        if right.lines:
+            right.legend(fontsize="small")
+        losses.legend(fontsize="small")
     figure.suptitle(title)
     return figure
 
@@ -104,8 +146,8 @@ def add_command(commands, save):
     sweep = commands.add_parser(
         "sweep", help="a sweep's results table against one of its settings",
         description="Draws the median width, the share of steps holding the truth and the "
-        "share of lost runs against one setting, a line per mission, into RESULTS.png and "
-        "RESULTS.svg beside the table.")
+        "share of lost runs against one setting, a line per mission and per value of the "
+        "sweep's other settings, into RESULTS.png and RESULTS.svg beside the table.")
     sweep.add_argument("table", metavar="RESULTS", help="the results.csv of tavorin-sweep")
     sweep.add_argument("--x", metavar="SETTING",
                        help="the setting on the abscissa (default: the table's only one)")
@@ -126,7 +168,7 @@ def add_command(commands, save):
         title = args.title or f"Sweep {folder}: the estimate against {x}"
         out = args.output or args.table.rsplit(".", 1)[0]
         formats = ["png"] + [f for f in args.format.split(",") if f and f != "png"]
-        for written in save(sweep_figure(rows, x, args.width, title), out, formats):
+        for written in save(sweep_figure(rows, x, args.width, title, settings), out, formats):
             print(written)
 
     sweep.set_defaults(handler=run)

@@ -57,6 +57,18 @@ void live_pane::line_to(int x, int y) {
   recorded_->line_to(x, y);
 }
 
+void live_pane::start_afresh() {
+  settings_ = settings{};
+  recorded_ = fresh_recording();
+  {
+    const std::lock_guard<std::mutex> held(handed_lock_);
+    handed_.reset();
+  }
+  const std::lock_guard<std::mutex> held(paint_lock_);
+  picture_ = qimage_canvas(width_, height_);
+  changed_ = true;
+}
+
 void live_pane::hand_over() const {
   if (recorded_->size() == 0) return;
   const std::lock_guard<std::mutex> held(handed_lock_);

@@ -36,6 +36,10 @@ class live_pane : public raster_pane {
   void save_bmp(const picture_file& file) const override;
   void save_png(const picture_file& file) const override;
 
+  // Before a run, with no run going: the pane white again, with the settings of a fresh
+  // pane, so that a run never draws over the picture of the one before.
+  void start_afresh();
+
   // On the run's thread: hands what was drawn since the last time over to the window.
   void hand_over() const;
 

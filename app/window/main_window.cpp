@@ -19,8 +19,13 @@
 #include <vector>
 
 #include "app/bundled_example.h"
+#include "app/mission_frames.h"
 #include "app/printable_text.h"
 #include "app/stop_signals.h"
+#include "app/window/form_layout.h"
+#include "app/window/settings_dialog.h"
+#include "app/window/status_texts.h"
+#include "mission/effective_observer.h"
 #include "mission/status_text.h"
 #include "observer/data_file.h"
 #include "observer/observer_file.h"
@@ -28,67 +33,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Pane positions in the window, in pane order.
-constexpr std::array<QPoint, pane_count> pane_positions = {{
-    {8, 8},
-    {8, 424},
-    {376, 8},
-    {376, 312},
-    {376, 368},
-    {376, 424},
-    {376, 480},
-    {376, 536},
-    {8, 216},
-}};
-// The margin the panes keep from the content's right and bottom edges, as from its left.
-constexpr int content_margin = 8;
 // About the screen's refresh rate: drawing that comes faster is shown together.
 constexpr int screen_pace_ms = 16;
-
-QString shown(const std::string& text) { return QString::fromStdString(printable(text)); }
-// Folders as a full name, so that "." says where the files went.
-QString shown(const fs::path& path) {
-  std::error_code failed;
-  fs::path full = fs::absolute(path, failed).lexically_normal();
-  if (!full.has_filename() && full.has_relative_path()) full = full.parent_path();
-  return shown((failed ? path : full).string());
-}
-
-// The lines of data.txt that the reading repaired, for the end of a run's text: how many,
-// and the first of them in full.
-QString warnings_text(const std::vector<input_warning>& warnings) {
-  if (warnings.empty()) return {};
-  const QString count = warnings.size() == 1 ? QString("1 warning on data.txt: ")
-                                             : QString::number(warnings.size()) +
-                                                   " warnings on data.txt, the first: ";
-  return " " + count + shown(warnings.front().text()) + ".";
-}
-
-// The status of a mission read and waiting for Start.
-QString ready_text(const fs::path& folder, const fs::path& output) {
-  return "Mission " + shown(folder) + ": press Start. The log and the pictures go to " +
-         shown(output) + ".";
-}
-
-// Large enough for every pane whole.
-QSize content_size() {
-  int width = 0, height = 0;
-  for (int i = 0; i < pane_count; ++i) {
-    width = std::max(width, pane_positions[i].x() + pane_layouts[i].width);
-    height = std::max(height, pane_positions[i].y() + pane_layouts[i].height);
-  }
-  return {width + content_margin, height + content_margin};
-}
-
-char locale_decimal_point() {
-  const QString point = QLocale().decimalPoint();
-  return point.size() == 1 && point[0].unicode() < 128 ? point[0].toLatin1() : '.';
-}
-
-// The time as the status field shows it in the dynamic phase, cut to hundredths.
-QString time_text(double t) {
-  return QString::fromStdString(FloatToStr(std::floor(t * 100) * 0.01, locale_decimal_point()));
-}
+// The status field before a run.
+constexpr const char* idle_text = "Press Start";
 
 // The background of the window: a click there, not on a pane or control, is the form's.
 class form_background : public QWidget {
@@ -123,8 +71,11 @@ TForm1::TForm1(fs::path folder, int threads, fs::path output) : threads_(threads
     panes_[i] = std::make_unique<live_pane>(pane_layouts[i].width, pane_layouts[i].height);
     images[i] = new pane_widget(*panes_[i], content);
     images[i]->move(pane_positions[i]);
+    auto* title = new QLabel(pane_titles[i], content);
+    title->setGeometry(pane_positions[i].x(), pane_positions[i].y() - title_height,
+                       pane_layouts[i].width, title_height);
   }
-  Edit1 = new QLineEdit("Edit1", content);
+  Edit1 = new QLineEdit(idle_text, content);
   Edit1->setGeometry(672, 8, 105, 21);
   Button1 = new QPushButton("Start", content);
   Button1->setGeometry(696, 40, 57, 25);
@@ -135,22 +86,30 @@ TForm1::TForm1(fs::path folder, int threads, fs::path output) : threads_(threads
   auto* scroll = new QScrollArea(this);
   scroll->setWidget(content);
   scroll->setFrameShape(QFrame::NoFrame);
-  auto* bar = new QStatusBar(this);
-  status_bar_ = bar;
-  status_ = new QLabel(bar);
+  bar_ = new run_bar(this);
+  inspector_ = std::make_unique<run_inspector>(images, *bar_);
+  bar_->pause_asked = [this] { pause(); };
+  bar_->one_step_asked = [this] { one_step(); };
+  bar_->resume_asked = [this] { resume(); };
+  auto* status_bar = new QStatusBar(this);
+  status_bar_ = status_bar;
+  status_ = new QLabel(status_bar);
   status_->setWordWrap(true);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  bar->addWidget(status_, 1);
+  status_bar->addWidget(status_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->setMenuBar(menu_.bar);
+  layout->addWidget(bar_);
   layout->addWidget(scroll, 1);
-  layout->addWidget(bar);
+  layout->addWidget(status_bar);
 
   connect(menu_.open_folder, &QAction::triggered, this, [this] { choose_folder(); });
   connect(menu_.open_example, &QAction::triggered, this, [this] { open_bundled_example(); });
   connect(menu_.open_output, &QAction::triggered, this, [this] { show_output_folder(); });
+  connect(menu_.output, &QAction::triggered, this, [this] { choose_output_folder(); });
+  connect(menu_.settings, &QAction::triggered, this, [this] { edit_settings(); });
   connect(menu_.quit, &QAction::triggered, this, [this] { close(); });
   connect(&screen_pace_, &QTimer::timeout, this, [this] { show_progress(); });
   screen_pace_.setInterval(screen_pace_ms);
@@ -167,8 +126,8 @@ TForm1::~TForm1() {
 }
 
 QSize TForm1::sizeHint() const {
-  return content_->size() +
-         QSize(0, menu_.bar->sizeHint().height() + status_bar_->sizeHint().height());
+  return content_->size() + QSize(0, menu_.bar->sizeHint().height() + bar_->sizeHint().height() +
+                                         status_bar_->sizeHint().height());
 }
 
 bool TForm1::check(const fs::path& folder) {
@@ -188,7 +147,7 @@ bool TForm1::open_mission(const fs::path& folder, const fs::path& output) {
   if (!check(folder)) return false;
   folder_ = folder;
   output_ = output.empty() ? folder : output;
-  Edit1->setText("Edit1");
+  Edit1->setText(idle_text);
   Edit1->setToolTip({});
   Button1->show();
   show_status(ready_text(folder_, output_));
@@ -207,16 +166,58 @@ bool TForm1::open_bundled_example() {
 void TForm1::choose_folder() {
   if (running()) return;
   QSettings settings;
-  const QString start = settings.value(last_folder_key, shown(folder_)).toString();
+  const QString start = settings.value(last_folder_key, shown_folder(folder_)).toString();
   const QString chosen = QFileDialog::getExistingDirectory(this, "Open mission folder", start);
   if (chosen.isEmpty()) return;
   settings.setValue(last_folder_key, chosen);
   open_mission(chosen.toStdString());
 }
 
+void TForm1::choose_output_folder() {
+  if (running()) return;
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, "Output folder", shown_folder(output_));
+  if (chosen.isEmpty()) return;
+  output_ = chosen.toStdString();
+  show_status(ready_text(folder_, output_));
+}
+
+void TForm1::edit_settings() {
+  if (running()) return;
+  try {
+    settings_dialog dialog(folder_, overrides_, this);
+    if (dialog.exec() == QDialog::Accepted) overrides_ = dialog.overrides();
+  } catch (const std::exception& e) {
+    show_error(e.what());
+  }
+}
+
 void TForm1::show_output_folder() {
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(shown(output_))))
-    show_status("The output folder " + shown(output_) + " could not be opened here.");
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(shown_folder(output_))))
+    show_status("The output folder " + shown_folder(output_) + " could not be opened here.");
+}
+
+void TForm1::set_table(const fs::path& table) {
+  table_ = table;
+  menu_.table->setChecked(!table.empty());
+}
+
+fs::path TForm1::table() const {
+  if (!menu_.table->isChecked()) return {};
+  return table_.empty() ? output_ / "estimates.csv" : table_;
+}
+
+void TForm1::pause() {
+  if (worker_) worker_->pause();
+}
+
+void TForm1::one_step() {
+  if (worker_) worker_->one_step();
+}
+
+void TForm1::resume() {
+  inspector_->choose(-1);
+  if (worker_) worker_->resume();
 }
 
 void TForm1::Button1Click() {
@@ -224,7 +225,7 @@ void TForm1::Button1Click() {
   Button1->hide();
   Edit1->setText("Begin the mission");
   Edit1->setToolTip({});
-  show_status("Running the mission of " + shown(folder_) + "...");
+  show_status("Running the mission of " + shown_folder(folder_) + "...");
   menu_.enable_mission_choice(false);
   run_record run;
   run.input_folder = folder_;
@@ -232,8 +233,25 @@ void TForm1::Button1Click() {
   run.threads = threads_;
   run.guaranteed = guaranteed();
   run.sound_window = sound_window();
+  run.overrides = overrides_;
+  run.png = menu_.png->isChecked();
+  run.csv = table();
+  run.fit = menu_.fit->isChecked();
+  run.outliers = true;
+  // What the inspector draws with; a mission that cannot be read fails in the run, which
+  // says why.
+  history_ = std::make_shared<step_history>();
+  try {
+    const observer_file file = effective_observer(run);
+    inspector_->start(history_, file.map, mission_frames(run), file.settings.window_size);
+  } catch (const std::exception&) {
+    inspector_->start(history_, {}, default_ranges(), 1);
+  }
   pane_refs refs{};
-  for (int i = 0; i < pane_count; ++i) refs[i] = panes_[i].get();
+  for (int i = 0; i < pane_count; ++i) {
+    panes_[i]->start_afresh();
+    refs[i] = panes_[i].get();
+  }
   // After each step the panes hand their drawing over to the screen; at the end the window
   // takes the run's outcome on its own thread.
   const auto hand_over = [this] {
@@ -243,7 +261,9 @@ void TForm1::Button1Click() {
     QMetaObject::invokeMethod(
         this, [this] { end_run(); }, Qt::QueuedConnection);
   };
-  worker_ = std::make_unique<mission_worker>(run, refs, locale_decimal_point(), hand_over, ended);
+  worker_ = std::make_unique<mission_worker>(run, refs, locale_decimal_point(), hand_over, ended,
+                                             history_);
+  bar_->set_running(true, false);
   screen_pace_.start();
   run_clock_.start();
 }
@@ -251,14 +271,15 @@ void TForm1::Button1Click() {
 void TForm1::show_progress() {
   for (pane_widget* image : images) image->sync();
   if (!worker_) return;
+  const bool paused = worker_->waiting();
+  bar_->set_running(true, worker_->paused());
+  inspector_->tick(true);
   const run_progress now = worker_->progress();
   const QString text = QString::fromStdString(now.text);
   if (!now.text.empty() && Edit1->text() != text) Edit1->setText(text);
-  const int steps = std::max(now.count - samples_left_at_end, now.sample + 1);
   if (now.sample >= 0 && !close_asked_)
-    show_status("Running the mission of " + shown(folder_) + ": sample " +
-                QString::number(now.sample + 1) + " of " + QString::number(steps) +
-                ", t = " + time_text(now.time));
+    show_status(
+        progress_text(folder_, now.sample, now.count, now.time, history_->resets(), paused));
 }
 
 void TForm1::end_run() {
@@ -268,6 +289,8 @@ void TForm1::end_run() {
   screen_pace_.stop();
   // The panes as the run left them: what their bitmaps hold.
   for (pane_widget* image : images) image->sync();
+  bar_->set_running(false, false);
+  inspector_->tick(false);
   if (!outcome.last.text.empty()) Edit1->setText(QString::fromStdString(outcome.last.text));
   menu_.enable_mission_choice(true);
   // A signal that came after the run's last look at it ends the program all the same.
@@ -289,17 +312,8 @@ void TForm1::end_run() {
 }
 
 void TForm1::show_end(const run_outcome& outcome) {
-  const run_summary& s = outcome.summary;
-  const QString where = "info.txt and the nine pictures were written to " + shown(output_) +
-                        QString::asprintf(" (%.2f s).", run_clock_.elapsed() / 1000.0);
-  if (s.lost)
-    show_status("No solution at sample " + QString::number(outcome.last.sample) +
-                " (t = " + time_text(outcome.last.time) +
-                "): " + QString::fromStdString(wider_than_lost_text()) +
-                " and the run ended there. " + where);
-  else
-    show_status("Mission done: " + QString::fromStdString(counts_text(s)) + ". " + where +
-                warnings_text(s.warnings));
+  show_status(end_text(outcome.summary, outcome.last.sample, outcome.last.time, output_,
+                       run_clock_.elapsed() / 1000.0, table(), menu_.png->isChecked()));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -327,7 +341,7 @@ void TForm1::show_status(const QString& text) {
 
 void TForm1::show_error(const std::string& what) {
   std::cerr << "tavorin-gui: " << printable(what) << "\n";
-  const QString text = shown(what);
+  const QString text = shown_text(what);
   Edit1->setText(text);
   Edit1->setToolTip(text);
   show_status(text);

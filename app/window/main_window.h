@@ -1,7 +1,9 @@
-// The main window: nine panes, the "Start" button and the status field, a mission menu and
-// a status bar. Start replays the mission on a thread of its own (app/window/mission_worker.h)
-// while the window stays responsive: the panes are brought up to date at the screen's pace,
-// and at the end each pane shows what its bitmap holds. A click on the window background
+// The main window: nine panes, each with its title, the "Start" button and the status field,
+// a mission menu, the run bar and a status bar. Start replays the mission on a thread of its
+// own (app/window/mission_worker.h) while the window stays responsive: the panes are brought
+// up to date at the screen's pace, and at the end each pane shows what its bitmap holds. The
+// run bar pauses the run, takes one step and resumes, and chooses a step to show again
+// (app/window/run_inspector.h). A click on the window background
 // brings the button back for another run. The status field keeps the driver's texts; the
 // status bar says in full what goes on, how the run ended and where its files went, and an
 // error also comes in a dialog. Closing the window stops a run, which leaves the output
@@ -22,10 +24,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/window/live_pane.h"
 #include "app/window/mission_worker.h"
 #include "app/window/pane_widget.h"
+#include "app/window/run_bar.h"
+#include "app/window/run_inspector.h"
+#include "app/window/step_history.h"
 #include "app/window/window_menu.h"
 #include "mission/mission.h"
 
@@ -63,6 +70,29 @@ class TForm1 : public QWidget {
   // guaranteed bounds on turns it on too.
   void set_sound_window(bool on) { menu_.sound_window->setChecked(on); }
   bool sound_window() const { return menu_.sound_window->isChecked(); }
+  // What the next run writes besides the log and the bitmaps, and how it runs, as the
+  // command line's options say (the menu's items): PNG copies, the table of estimates (to
+  // table, or estimates.csv in the output folder when the menu turns it on), the panes
+  // fitted to the mission, and overrides of observer.txt's settings (NAME=VALUE), which
+  // are checked when the run starts.
+  void set_png(bool on) { menu_.png->setChecked(on); }
+  void set_table(const std::filesystem::path& table);
+  void set_fit(bool on) { menu_.fit->setChecked(on); }
+  void set_overrides(std::vector<std::string> overrides) { overrides_ = std::move(overrides); }
+  const std::vector<std::string>& overrides() const { return overrides_; }
+  // The table the next run writes, empty for none.
+  std::filesystem::path table() const;
+  // Pauses the run going after its step, lets it take one step more, or resumes it.
+  void pause();
+  void one_step();
+  void resume();
+  // Whether the run waits, paused, after a step.
+  bool paused() const { return worker_ && worker_->waiting(); }
+  // The steps of the latest run the window keeps, and what it shows of them.
+  const step_history* history() const { return history_.get(); }
+  run_inspector& inspector() { return *inspector_; }
+  run_bar& bar() { return *bar_; }
+  window_menu& menu() { return menu_; }
   // The text of the status bar.
   QString status_text() const { return status_->text(); }
   // The whole form: the panes, the menu and the status bar.
@@ -80,6 +110,8 @@ class TForm1 : public QWidget {
   // Reads both files of the mission of folder; a bad one is shown as an error.
   bool check(const std::filesystem::path& folder);
   void choose_folder();
+  void choose_output_folder();
+  void edit_settings();
   void show_output_folder();
   void show_progress();
   void end_run();
@@ -89,9 +121,14 @@ class TForm1 : public QWidget {
 
   std::filesystem::path folder_;
   std::filesystem::path output_;
+  std::filesystem::path table_;  // given on the command line; empty: estimates.csv in output_
+  std::vector<std::string> overrides_;
   int threads_;
   std::array<std::unique_ptr<live_pane>, pane_count> panes_;
   window_menu menu_;
+  run_bar* bar_ = nullptr;
+  std::unique_ptr<run_inspector> inspector_;
+  std::shared_ptr<step_history> history_;
   QWidget* content_ = nullptr;
   QStatusBar* status_bar_ = nullptr;
   QLabel* status_ = nullptr;

@@ -25,11 +25,31 @@ window_menu::window_menu(QWidget* parent) : bar(new QMenuBar(parent)) {
   QObject::connect(guaranteed, &QAction::toggled, sound_window, [this](bool on) {
     if (on) sound_window->setChecked(true);
   });
+  settings = mission->addAction("Se&ttings...");
+  settings->setToolTip(
+      "The settings of observer.txt for the next run, as tavorin --set gives "
+      "them; the file itself is left as it is.");
+  fit = mission->addAction("&Fit the panes to the mission");
+  fit->setCheckable(true);
+  fit->setToolTip(
+      "The panes hold the whole map and the whole mission's time, instead of the "
+      "fixed 9 x 5 area and 60 time units (tavorin --fit).");
+  mission->addSeparator();
+  output = mission->addAction("Output &folder...");
+  output->setToolTip("The folder the log, the pictures and the tables go to.");
+  table = mission->addAction("Write the &table of estimates");
+  table->setCheckable(true);
+  table->setToolTip("One row per step, with what each step did (tavorin --csv).");
+  png = mission->addAction("Write &PNG copies");
+  png->setCheckable(true);
+  png->setToolTip("PNG copies of the nine bitmaps (tavorin --png).");
   mission->addSeparator();
   quit = mission->addAction("&Quit");
   quit->setShortcut(QKeySequence::Quit);
 }
 
 void window_menu::enable_mission_choice(bool on) const {
-  for (QAction* a : {open_folder, open_example, guaranteed, sound_window}) a->setEnabled(on);
+  for (QAction* a :
+       {open_folder, open_example, guaranteed, sound_window, settings, fit, output, table, png})
+    a->setEnabled(on);
 }

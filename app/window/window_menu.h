@@ -18,5 +18,10 @@ struct window_menu {
   QAction* open_output;   // show the folder the log and the pictures go to
   QAction* guaranteed;    // checked: the next run rounds every bound outward
   QAction* sound_window;  // checked: the next run's window carries the drift bounds
+  QAction* settings;      // the settings of observer.txt the next run overrides
+  QAction* fit;           // checked: the next run's panes fit the mission
+  QAction* output;        // choose the folder the log and the pictures go to
+  QAction* table;         // checked: the next run writes the table of estimates
+  QAction* png;           // checked: the next run writes PNG copies of the bitmaps
   QAction* quit;
 };

@@ -33,6 +33,8 @@ run_record record_of(int threads, bool guaranteed, std::optional<bool> sound_win
   run.threads = threads;
   run.guaranteed = guaranteed;
   run.sound_window = sound_window;
+  // The table gives each step's outliers, as tavorin --csv does.
+  run.outliers = true;
   return run;
 }
 

@@ -91,7 +91,8 @@ TEST_F(Cli, RunJsonRecordsTheRunAndReplayingItGivesTheSameOutputs) {
   const cli_result first =
       run_cli(cwd.path(),
               "-q mission -o first --no-draw --set range_error=0.2 --threads 2 "
-              "--sound-window --csv first/estimates.csv --smooth smoothed.csv");
+              "--sound-window --csv first/estimates.csv --smooth smoothed.csv "
+              "--paving first/paving.csv --paving-steps 3,5-6");
   ASSERT_EQ(first.code, 0) << first.err;
   const std::string json = read_file(cwd / "first" / "run.json");
   for (const std::string& said :
@@ -109,8 +110,8 @@ TEST_F(Cli, RunJsonRecordsTheRunAndReplayingItGivesTheSameOutputs) {
   // elsewhere goes there under its own name.
   EXPECT_EQ(names_in(cwd / "again"),
             (std::set<std::string>{"info.txt", "run.json", "estimates.csv", "smoothed.csv",
-                                   effective_observer_name}));
-  for (const char* file : {"info.txt", "estimates.csv"})
+                                   "paving.csv", effective_observer_name}));
+  for (const char* file : {"info.txt", "estimates.csv", "paving.csv"})
     EXPECT_EQ(read_file(cwd / "again" / file), read_file(cwd / "first" / file)) << file;
   // The same settings and map; the title names the mission folder by its absolute path.
   const auto after_title = [](const std::string& text) { return text.substr(text.find('\n')); };
@@ -135,6 +136,35 @@ TEST_F(Cli, RunJsonRecordsTheRunAndReplayingItGivesTheSameOutputs) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   EXPECT_FALSE(fs::exists(cwd / "third"));
+}
+
+// The tables of a run whose data break the bounds, and its summary: every reset marked,
+// counted and said to be what lost the run; the paving table of the steps asked for.
+TEST_F(Cli, AResetIsMarkedInTheTableAndCountedInTheSummary) {
+  const fs::path pool = fs::path(TAVORIN_SOURCE_DIR) / "examples" / "pool";
+  const cli_result r =
+      run_cli(cwd.path(), quoted(pool) +
+                              " --no-draw -o out --set range_error=0.02 --csv e.csv "
+                              "--paving p.csv --paving-steps 0-20 --step-times");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(std::regex_match(
+      r.out, std::regex("437 samples, 10 static and 1 dynamic steps, 2 resets, No solution \\(no "
+                        "pose agreed with the readings within their bounds, and the initial box "
+                        "the state restarted from is wider than 5\\), [0-9.]+ s\n")))
+      << r.out;
+  const std::vector<std::string> rows = lines_of(read_file(cwd / "e.csv"));
+  ASSERT_EQ(rows.size(), 12u);
+  EXPECT_EQ(rows[0].substr(rows[0].find(",lost,")),
+            ",lost,paved,splits,budget,contractions,pieces,outliers,reset,wall_time_s,"
+            "tavorin_version");
+  EXPECT_TRUE(
+      std::regex_match(rows[10], std::regex("9,static,.*,0,1,0,40,[0-9]+,0,,1,[0-9.e-]+,[^,]+")))
+      << rows[10];
+  EXPECT_TRUE(std::regex_match(
+      rows[11], std::regex("10,dynamic,.*,1,1,[0-9]+,6,[0-9]+,0,,1,[0-9.e-]+,[^,]+")))
+      << rows[11];
+  EXPECT_EQ(read_file(cwd / "p.csv"),
+            "step,piece,x_inf,x_sup,y_inf,y_sup,heading_inf,heading_sup\n");
 }
 
 // The libraries the dynamic loader reports opening.
@@ -423,6 +453,10 @@ TEST_F(Cli, CommandLineErrorsExitTwoAndHelpAndVersionZero) {
       {"--bogus", 2, "--bogus"},
       {"one two", 2, "two"},
       {"--csv", 2, "--csv"},
+      {"--help", 0, "--paving-steps"},
+      {"--paving-steps 3", 2, "needs --paving FILE"},
+      {"--paving p.csv --paving-steps 3-1", 2, "the range 3-1 ends before it starts"},
+      {"--paving p.csv --paving-steps x", 2, "such as 10,20-30"},
   };
   for (const cli_case& c : cases) {
     SCOPED_TRACE(c.args);

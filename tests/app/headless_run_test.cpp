@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mission_frames.h"
 #include "app/qimage_canvas.h"
 #include "app/qimage_panes.h"
 #include "app/stop_signals.h"
@@ -125,7 +126,7 @@ std::vector<std::vector<std::string>> table_rows(const fs::path& file) {
   std::istringstream table(read_file(file));
   std::string line;
   std::getline(table, line);
-  EXPECT_EQ(line, estimate_table_header);
+  EXPECT_EQ(line, std::string(estimate_table_header) + "," + version_column);
   std::vector<std::vector<std::string>> rows;
   while (std::getline(table, line)) rows.push_back(split(line, ','));
   return rows;
@@ -142,7 +143,7 @@ TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const std::vector<std::string>& f = rows[k];
     SCOPED_TRACE(k);
-    ASSERT_EQ(f.size(), 13u);
+    ASSERT_EQ(f.size(), 20u);
     const step_record& s = status.steps[k];
     EXPECT_EQ(f[0], std::to_string(k));
     EXPECT_EQ(f[1], s.sample < 3 ? "static" : "dynamic");
@@ -159,7 +160,10 @@ TEST_F(HeadlessRun, TableHoldsOneExactRowPerLoggedEstimate) {
       EXPECT_EQ(std::strtod(f[2 * c + 4].c_str(), nullptr), s.state[c].sup);
     }
     EXPECT_EQ(f[11], "0");
-    EXPECT_EQ(f[12], version_word());
+    // Then what the step did: the window fills with the third sample, which paves first.
+    EXPECT_EQ(f[12], predicted ? "1" : "0");
+    EXPECT_EQ(f[14], predicted ? (s.sample < 3 ? "10" : "3") : "0");
+    EXPECT_EQ(f[19], version_word());
   }
   // The shortest text, not seventeen digits: the second box is at the first time step.
   EXPECT_EQ(rows[1][4], "0.135");
@@ -235,7 +239,7 @@ TEST_F(HeadlessRun, AnEmptyCoordinateLeavesItsFieldsEmpty) {
   EXPECT_NE(line.find("thetahat=EmptyInterval"), std::string::npos) << line;
 
   const std::vector<std::string> f = table_rows(o.csv).at(0);
-  ASSERT_EQ(f.size(), 13u);
+  ASSERT_EQ(f.size(), 20u);
   EXPECT_EQ(f[0], "0");
   EXPECT_FALSE(f[5].empty());
   EXPECT_EQ(f[9], "");
@@ -478,6 +482,50 @@ bool holds(const std::vector<std::string>& row, const std::vector<double>& pose)
          bound(9) <= heading && heading <= bound(10);
 }
 }  // namespace
+
+// With fit, the panes of the room example hold its whole map and every step's time, and
+// the run logs what it logs without; without fit, the ranges are the fixed ones.
+TEST_F(HeadlessRun, FittedPanesHoldTheWholeMissionAndChangeNothingButThePictures) {
+  const fs::path room = fs::path(TAVORIN_SOURCE_DIR) / "examples" / "room";
+  run_record o = options_for(room);
+  EXPECT_EQ(mission_frames(o), default_ranges());
+  o.output_folder = out / "fixed";
+  run_headless(o, status, qt_panes);
+  o.fit = true;
+  o.output_folder = out / "fitted";
+  o.csv = out / "fitted.csv";
+  run_headless(o, status, qt_panes);
+
+  const frame_ranges r = mission_frames(o);
+  const auto rows = table_rows(o.csv);
+  const double last_time = std::strtod(rows.back()[4].c_str(), nullptr);
+  // The room's vehicle turns a whole turn clockwise; every paving step's heading is in view.
+  double lowest = 0;
+  for (const auto& row : rows) {
+    if (row[12] != "1") continue;
+    const double lo = std::strtod(row[9].c_str(), nullptr),
+                 hi = std::strtod(row[10].c_str(), nullptr);
+    lowest = std::min(lowest, lo);
+    EXPECT_TRUE(r[pane_theta].y_lo <= lo && hi <= r[pane_theta].y_hi) << "step " << row[0];
+  }
+  EXPECT_LT(lowest, -6);
+  ASSERT_GT(last_time, 95);
+  for (const pane_index i : {pane_d, pane_x, pane_y, pane_theta}) {
+    EXPECT_EQ(r[i].x_lo, 0);
+    EXPECT_GE(r[i].x_hi, last_time);
+    EXPECT_LT(r[i].x_hi, last_time + 1);
+  }
+  for (const pane_index i : {pane_sivia, pane_chenille, pane_xy}) {
+    SCOPED_TRACE(pane_layouts[i].file);
+    // The room's walls run from 0 to 10 across and from 0 to 7 up.
+    EXPECT_TRUE(r[i].x_lo <= 0 && r[i].x_hi >= 10 && r[i].y_lo <= 0 && r[i].y_hi >= 7);
+  }
+  EXPECT_EQ(read_file(out / "fitted" / "info.txt"), read_file(out / "fixed" / "info.txt"));
+  for (const pane_layout& p : pane_layouts)
+    EXPECT_EQ(read_file(out / "fitted" / p.file) == read_file(out / "fixed" / p.file),
+              std::string(p.file) == "Rv.bmp")
+        << p.file;
+}
 
 // The join the README gives: the row whose data_row is k against the k-th pose of
 // truth.txt, at the same time.

@@ -276,6 +276,50 @@ TEST(Localisation, AnEmptyPavingRestartsFromTheInitialBox) {
   EXPECT_EQ(view.pieces.reports.back().piece.dim(), 0);
 }
 
+// The outcome of a paving step: its budget and counts, which its view hears too, and the
+// readings it left out, found only when asked for and with the estimate the same either way.
+TEST(Localisation, AStepKeepsItsPavingsCountsAndTheReadingsItLeftOut) {
+  const auto run = [](bool find_outliers, double wrong_by, localisation_view& view) {
+    observer o = room_observer(4, 1);
+    o.find_outliers = find_outliers;
+    o.state = pose_box({2.3, 2.7}, {1.8, 2.2}, {0.3, 0.5});
+    for (int k = 0; k < 3; ++k) static_sample(o, k);
+    EXPECT_FALSE(o.last_step.paved);
+    EXPECT_EQ(o.last_step.budget, 0);
+    // The newest reading, place 3 of the window, reads wrong_by too far.
+    const double beam = beams[3];
+    o.static_step(range_seen(o, still_pose, beam) + wrong_by, beam, heading_read(o, still_pose),
+                  0.125, view);
+    return o;
+  };
+  for (const double wrong_by : {0.0, 2.0}) {
+    SCOPED_TRACE("the newest reading wrong by " + std::to_string(wrong_by));
+    recording_localisation_view view, unheard;
+    const observer asked = run(true, wrong_by, view);
+    const observer not_asked = run(false, wrong_by, unheard);
+    const step_outcome& step = asked.last_step;
+    ASSERT_TRUE(step.paved);
+    EXPECT_FALSE(step.reset);
+    EXPECT_TRUE(holds(step.localised, still_pose));
+    EXPECT_EQ(step.budget, asked.settings.static_bisections);
+    EXPECT_EQ(step.paving.kept, view.pieces.count("kept"));
+    EXPECT_EQ(2 * step.paving.splits + 1, view.pieces.count("taken"));
+    EXPECT_GE(step.paving.contractions, view.pieces.count("taken"));
+    EXPECT_EQ(step.outliers, wrong_by > 0 ? std::vector<int>{3} : std::vector<int>{});
+    EXPECT_TRUE(not_asked.last_step.outliers.empty());
+    EXPECT_SAME_BOX(not_asked.state, asked.state);
+    EXPECT_EQ(not_asked.last_step.paving.contractions, step.paving.contractions);
+  }
+  // A paving that keeps nothing leaves no outliers.
+  observer o = room_observer(2);
+  o.find_outliers = true;
+  static_sample(o, 0);
+  o.static_step(100, beams[2], heading_read(o, still_pose), 0.25);
+  EXPECT_TRUE(o.last_step.reset);
+  EXPECT_EQ(o.last_step.paving.kept, 0);
+  EXPECT_TRUE(o.last_step.outliers.empty());
+}
+
 TEST(Localisation, AReadingEqualToTheOffsetMeansHeadingZero) {
   for (double error : {0.05, -0.05}) {
     SCOPED_TRACE("heading_error " + std::to_string(error));

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "interval/contractors.h"
@@ -192,6 +194,60 @@ TEST(Sivia, EveryThreadCountGivesTheSameReportsAndResult) {
       ASSERT_TRUE(same_box("", "", shared.reports[i].piece, alone.reports[i].piece))
           << "report " << i;
     }
+  }
+}
+
+// The counts of a paving are those its view and its contractor see: every piece taken is
+// the start or a half of a split one, every call of the contractor is a contraction. On
+// several threads they are the same.
+TEST(Sivia, CountsTheSplitsContractionsAndKeptPiecesItsViewAndContractorSee) {
+  int calls = 0;
+  std::vector<box> seen;
+  struct counting_case {
+    const char* name;
+    std::function<box(recording_paving_view&, paving_counts&)> pave;
+  };
+  const counting_case cases[] = {
+      {"nothing contracted",
+       [&](recording_paving_view& v, paving_counts& c) {
+         return Sivia(identity_contractor{&seen}, start, 3, v, 1, &c);
+       }},
+      {"half dropped",
+       [&](recording_paving_view& v, paving_counts& c) {
+         return Sivia(right_side_remover{3, &calls}, start, 5, v, 1, &c);
+       }},
+      {"several rounds a piece",
+       [&](recording_paving_view& v, paving_counts& c) {
+         return Sivia(slow_narrowing{&calls}, pose_box({0, 20}, {0, 4}, {-1, 1}), 1, v, 1, &c);
+       }},
+      {"all dropped",
+       [&](recording_paving_view& v, paving_counts& c) {
+         return Sivia(remove_all{&calls}, start, 4, v, 1, &c);
+       }},
+  };
+  for (const counting_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls = 0;
+    seen.clear();
+    recording_paving_view view;
+    paving_counts counts{-1, -1, -1};
+    c.pave(view, counts);
+    EXPECT_EQ(counts.contractions, calls + static_cast<int>(seen.size()));
+    EXPECT_EQ(counts.kept, view.count("kept"));
+    EXPECT_EQ(2 * counts.splits + 1, view.count("taken"));
+  }
+
+  const box plane = make_box({{-2, 2}, {-2, 2}});
+  paving_counts alone;
+  Sivia(ring_contractor{}, plane, 200, no_paving_view(), 1, &alone);
+  EXPECT_EQ(alone.splits, 201);
+  EXPECT_GT(alone.contractions, 2 * alone.splits + 1) << "pieces contract more than once";
+  for (int threads : {2, 4, 8}) {
+    paving_counts shared;
+    Sivia(ring_contractor{}, plane, 200, no_paving_view(), threads, &shared);
+    EXPECT_EQ(std::tie(shared.splits, shared.contractions, shared.kept),
+              std::tie(alone.splits, alone.contractions, alone.kept))
+        << threads << " threads";
   }
 }
 

@@ -142,7 +142,7 @@ TEST(Evaluation, StepTableHasOneRowPerStepBesideTheTruthItShouldHold) {
   std::istringstream table(step_table(log, truth, window));
   std::string line;
   std::getline(table, line);
-  EXPECT_EQ(line, step_table_header);
+  EXPECT_EQ(line, std::string(step_table_header) + ",tavorin_version");
   const char* const expected[] = {
       "0,static,0,0,0,-0.25,0.25,-0.25,0.25,-0.25,0.25,0,0,-0,0,1,1,1,1,0.5,0.5,0.5",
       "1,static,1,1,0.1,9.75,10.25,-10.25,-9.75,0.75,1.25,0,10,-10,1,1,1,1,1,0.5,0.5,0.5",
@@ -158,6 +158,28 @@ TEST(Evaluation, StepTableHasOneRowPerStepBesideTheTruthItShouldHold) {
     EXPECT_EQ(line, row + ("," + version_word()));
   }
   EXPECT_FALSE(std::getline(table, line));
+}
+
+// From a table that says what each step did, the step table says it too, after its own
+// columns.
+TEST(Evaluation, StepTablePassesOnWhatEachStepDid) {
+  const auto truth = spread_truth(8);
+  mission_log log = log_boxing(truth, [](int k) { return k < window - 1 ? k : k + 1; });
+  log.diagnosed = log.timed = true;
+  log.steps[3].did = {true, 3, 2, 9, 4, {1, 3}, false, 0.125};
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> l;
+    std::istringstream in(step_table(log, truth, window));
+    for (std::string line; std::getline(in, line);) l.push_back(line);
+    return l;
+  }();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], std::string(step_table_header) + "," + step_diagnostics_header +
+                          ",wall_time_s,tavorin_version");
+  const std::string version = "," + version_word();
+  EXPECT_EQ(lines[4].substr(lines[4].size() - 25 - version.size()),
+            "0.5,1,3,2,9,4,1;3,0,0.125" + version);
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 18 - version.size()), "0.5,0,0,0,0,0,,0,0" + version);
 }
 
 // Logs written by an independent implementation hold the truth in every box, paired

@@ -147,6 +147,38 @@ TEST(EstimateTable, ReadsTheStepsOfTheLogByTheNamesOfItsColumns) {
   }
 }
 
+// What each step did is read when the table says it, in any order of its columns, the wall
+// time only when it is there.
+TEST(EstimateTable, ReadsWhatEachStepDidWhenTheTableSaysIt) {
+  const std::string diagnosed =
+      table_header + ",paved,splits,budget,contractions,pieces," + "outliers,reset";
+  const mission_log table =
+      parse_table(diagnosed + "\n0,static,0,0,0,0,9,0,5,,,0,0,0,0,0,0,,0\n" +
+                  "1,dynamic,3,4,0.5,1.5,2.5,3,4,0.5,0.6,0,1,7,6,15,8,1;3,0\n" +
+                  "2,dynamic,4,5,0.6,0,9,0,5,-3,3,1,1,0,6,2,0,,1\n");
+  ASSERT_TRUE(table.diagnosed);
+  EXPECT_FALSE(table.timed);
+  ASSERT_EQ(table.steps.size(), 3u);
+  const step_diagnostics& one = table.steps[1].did;
+  EXPECT_TRUE(one.paved);
+  EXPECT_EQ(std::vector<int>({one.splits, one.budget, one.contractions, one.pieces}),
+            std::vector<int>({7, 6, 15, 8}));
+  EXPECT_EQ(one.outliers, std::vector<int>({1, 3}));
+  EXPECT_FALSE(table.steps[0].did.paved);
+  EXPECT_TRUE(table.steps[2].did.reset);
+
+  const mission_log timed = parse_table(
+      "wall_time_s,reset,outliers,pieces,contractions,budget,"
+      "splits,paved," +
+      table_header +
+      "\n0.25,1,,0,2,6,0,1,0,static,0,0,0,0,9,0,"
+      "5,,,0\n");
+  ASSERT_TRUE(timed.timed);
+  EXPECT_EQ(timed.steps[0].did.wall_time, 0.25);
+  EXPECT_TRUE(timed.steps[0].did.reset);
+  EXPECT_FALSE(parse_table(table_header + ",wall_time_s\n0,static,0,0,0,0,9,0,5,,,0,x\n").timed);
+}
+
 TEST(EstimateTable, RowsThatDoNotFitAreNamedByLine) {
   struct bad {
     std::string text;
@@ -162,6 +194,15 @@ TEST(EstimateTable, RowsThatDoNotFitAreNamedByLine) {
       {table_header + "\n0,static,0,0,0,0,9,0,5,0,1,yes\n", 2, "lost"},
       {table_header + "\n0,static,0,0,0,0,9,0,5,0,1,1\n1,static,1,1,0,0,9,0,5,0,1,0\n", 3,
        "after the one marked lost"},
+      {table_header + ",paved,splits,budget,contractions,pieces,outliers,reset\n" +
+           "0,static,0,0,0,0,9,0,5,0,1,0,1,-2,6,5,3,,0\n",
+       2, "whole numbers from 0"},
+      {table_header + ",paved,splits,budget,contractions,pieces,outliers,reset\n" +
+           "0,static,0,0,0,0,9,0,5,0,1,0,1,2,6,5,3,4;x,0\n",
+       2, "data rows separated by"},
+      {table_header + ",paved,splits,budget,contractions,pieces,outliers,reset,wall_time_s\n" +
+           "0,static,0,0,0,0,9,0,5,0,1,0,1,2,6,5,3,,0,slow\n",
+       2, "wall_time_s"},
   };
   for (const bad& c : cases) {
     SCOPED_TRACE(c.text);

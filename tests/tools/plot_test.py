@@ -2,6 +2,7 @@
 """tavorin-plot: the readers pair each box with the truth it should hold, and a run folder
 gives a PNG and an SVG. Run by ctest with the built module's folder as argument."""
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -98,6 +99,96 @@ class PlotTest(unittest.TestCase):
             self.assertEqual(code, 2)
             code = tavorin_plot.main(["sweep", POOL_LOG, "-o", out])
             self.assertEqual(code, 2)
+
+    def test_a_table_that_says_what_each_step_did_is_read_with_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            table = os.path.join(folder, "estimates.csv")
+            with open(table, "w") as f:
+                f.write("step,phase,localised_row,data_row,time,x_inf,x_sup,y_inf,y_sup,"
+                        "heading_inf,heading_sup,lost,paved,splits,budget,contractions,pieces,"
+                        "outliers,reset\n0,static,0,0,0,0,9,0,5,-1,1,0,0,0,0,0,0,,0\n"
+                        "1,dynamic,9,10,1.3,1,2,1,2,0,0.1,0,1,7,6,15,8,3;9,0\n")
+            steps = tavorin_plot.read_table(table)
+            self.assertEqual(steps[1]["outliers"], [3, 9])
+            self.assertEqual((steps[1]["splits"], steps[1]["budget"], steps[1]["pieces"]),
+                             (7, 6, 8))
+            self.assertFalse(steps[0]["paved"])
+            self.assertNotIn("wall_time_s", steps[1])
+            paving = os.path.join(folder, "paving.csv")
+            with open(paving, "w") as f:
+                f.write("step,piece,x_inf,x_sup,y_inf,y_sup,heading_inf,heading_sup\n"
+                        "9,0,1,2,3,4,5,6\n9,1,1,2,3,4,5,7\n12,0,0,1,0,1,0,1\n")
+            pieces = tavorin_plot.read_paving(paving)
+            self.assertEqual(sorted(pieces), [9, 12])
+            self.assertEqual(pieces[9][1], ((1, 2), (3, 4), (5, 7)))
+            out = os.path.join(folder, "step9")
+            self.assertEqual(tavorin_plot.main(["paving", paving, "--step", "9", "--mission", POOL,
+                                                "-o", out]), 0)
+            with open(out + ".svg") as f:
+                self.assertIn("Step 9: 2 kept pieces, hull x [1, 2]", f.read())
+            self.assertEqual(tavorin_plot.main(["paving", paving, "--step", "10", "-o", out]), 2)
+            with open(paving, "a") as f:
+                f.write("12,5,0,1,0,1,0,1\n")
+            with self.assertRaisesRegex(tavorin_plot.InputError, r"paving.csv:5: expected"):
+                tavorin_plot.read_paving(paving)
+
+    def test_runs_are_compared_in_one_figure_with_a_legend_and_a_cross_per_miss(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name, shift in (("kept", 0), ("shifted", 1)):
+                os.makedirs(os.path.join(folder, name))
+                with open(POOL_LOG, encoding="latin-1") as f:
+                    lines = f.readlines()
+                if shift:
+                    # The box of sample 200 moved one to the right, away from the truth.
+                    k = next(i for i, l in enumerate(lines) if l.startswith("i=200xhat="))
+                    lines[k] = "i=200xhat=[9, 9.5] ," + lines[k].split(",", 2)[2]
+                with open(os.path.join(folder, name, "info.txt"), "w", encoding="latin-1") as f:
+                    f.writelines(lines)
+            runs = [os.path.join(folder, "kept"), os.path.join(folder, "shifted")]
+            for command in ("consistency", "compare"):
+                out = os.path.join(folder, command)
+                code = tavorin_plot.main([command, *runs, "--mission", POOL, "--label", "as run",
+                                          "--label", "one box off", "-o", out])
+                self.assertEqual(code, 0)
+                with open(out + ".svg") as f:
+                    svg = f.read()
+                self.assertIn("as run: the truth in 418 of 418", svg)
+                self.assertIn("one box off: the truth in 417 of 418", svg)
+                self.assertIn("one box off: truth outside", svg)
+            code = tavorin_plot.main(["compare", *runs, "--mission", POOL, "--label", "one"])
+            self.assertEqual(code, 2)
+            # A mission without its truth has nothing to compare with.
+            untrue = os.path.join(folder, "untrue")
+            os.makedirs(untrue)
+            for name in ("observer.txt", "data.txt"):
+                shutil.copy(os.path.join(POOL, name), untrue)
+            code = tavorin_plot.main(["consistency", runs[0], "--mission", untrue])
+            self.assertEqual(code, 2)
+
+    def test_a_sweep_of_two_settings_draws_a_line_per_value_of_the_other(self):
+        with tempfile.TemporaryDirectory() as folder:
+            table = os.path.join(folder, "results.csv")
+            with open(SWEEP_TABLE) as f:
+                rows = f.read().splitlines()
+            # The same runs once more with another range error, and wider boxes.
+            header = rows[0].replace("window_size,", "window_size,range_error,")
+            doubled = [header]
+            for error, scale in (("0.1", 1), ("0.2", 2)):
+                for row in rows[1:]:
+                    fields = row.split(",")
+                    fields[3:4] = [fields[3], error]
+                    fields[12] = repr(float(fields[12]) * scale)
+                    doubled.append(",".join(fields))
+            with open(table, "w") as f:
+                f.write("\n".join(doubled) + "\n")
+            out = os.path.join(folder, "sweep")
+            code = tavorin_plot.main(["sweep", table, "--x", "window_size", "-o", out])
+            self.assertEqual(code, 0)
+            with open(out + ".svg") as f:
+                svg = f.read()
+            self.assertIn("range_error=0.1", svg)
+            self.assertIn("range_error=0.2", svg)
+            self.assertIn("at one value of range_error", svg)
 
 
 if __name__ == "__main__":

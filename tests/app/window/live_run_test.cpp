@@ -142,12 +142,30 @@ TEST(GuiCommandLine, FollowsTheConventionsOfTheCommandLine) {
       {{"--bogus"}, "tavorin-gui: Unknown option 'bogus'."},
       {{"--threads", "x"}, "tavorin-gui: --threads expects a whole number"},
       {{"a", "b"}, "tavorin-gui: one mission folder at most"},
+      {{"--set", "window_sise=4", TAVORIN_SOURCE_DIR "/examples/pool"},
+       "tavorin-gui: window_sise=4: unknown setting \"window_sise\""},
   };
   for (const auto& m : mistakes) {
     const gui_result r = run_gui(cwd.path(), m.args);
     EXPECT_EQ(r.code, 2) << m.message;
     EXPECT_EQ(r.err.rfind(m.message, 0), 0) << r.err;
   }
+}
+
+// The options the window shares with tavorin: the output folder, the table, PNG copies,
+// overrides and fitted panes.
+TEST(GuiCommandLine, TakesTheOptionsOfTavorin) {
+  temp_folder cwd;
+  copy_mission("tiny-1", cwd.path());
+  const gui_result r =
+      run_gui(cwd.path(), {"--run", "--quit-when-done", "-o", "out", "--csv", "steps.csv", "--png",
+                           "--fit", "--set", "range_error=0.2", "."});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(cwd / "steps.csv"));
+  for (const char* name : {"info.txt", "Rsivia.bmp", "Rsivia.png", "observer.effective.txt"})
+    EXPECT_TRUE(fs::exists(cwd / "out" / name)) << name;
+  EXPECT_NE(read_file(cwd / "out" / "observer.effective.txt").find("with range_error=0.2"),
+            std::string::npos);
 }
 
 // With no mission in the working directory the window opens the bundled example and writes

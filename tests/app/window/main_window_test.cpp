@@ -57,7 +57,7 @@ void expect_panes_show_their_bitmaps(const TForm1& form, const fs::path& folder)
 TEST_F(MainWindow, StartRunsTheMissionAndSavesTheNinePanes) {
   TForm1 form(folder.path());
   form.show();
-  EXPECT_EQ(form.Edit1->text().toStdString(), "Edit1");
+  EXPECT_EQ(form.Edit1->text().toStdString(), "Press Start");
   EXPECT_FALSE(form.Button1->isHidden());
 
   QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -105,6 +105,25 @@ TEST(MainWindowOutputs, AreTheKeptOnesOfTheMission) {
     expect_panes_show_their_bitmaps(form, folder.path());
     EXPECT_TRUE(form.status_text().startsWith(c.status)) << form.status_text().toStdString();
   }
+}
+
+// A run of another mission in the same window starts from white panes: it saves its own
+// pictures, not those of the run before drawn over.
+TEST_F(MainWindow, ASecondRunOfAnotherMissionSavesItsOwnPictures) {
+  const auto kept =
+      std::find_if(std::begin(golden_missions), std::end(golden_missions),
+                   [](const golden_mission& m) { return std::string(m.name) == "pool-1"; });
+  ASSERT_NE(kept, std::end(golden_missions));
+  TForm1 form(folder.path());
+  form.Button1Click();
+  ASSERT_TRUE(run_ends(form));
+  temp_folder second;
+  copy_mission(golden_input(*kept), second.path());
+  ASSERT_TRUE(form.open_mission(second.path()));
+  form.Button1Click();
+  ASSERT_TRUE(run_ends(form));
+  EXPECT_TRUE(matches_golden(second.path(), *kept));
+  expect_panes_show_their_bitmaps(form, second.path());
 }
 
 TEST_F(MainWindow, OnlyAClickOnTheBackgroundBringsStartBack) {
