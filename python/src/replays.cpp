@@ -56,10 +56,11 @@ std::string table_text(const std::vector<estimate_row>& rows) {
 
 // The columns of the rows as arrays, by the names of the table.
 py::dict row_arrays(const std::vector<estimate_row>& rows) {
-  std::vector<int> step, localised_row, data_row;
-  std::vector<bool> dynamic, lost;
+  std::vector<int> step, localised_row, data_row, splits, budget, contractions, pieces;
+  std::vector<bool> dynamic, lost, paved, reset;
   std::vector<double> time;
   std::vector<box> boxes;
+  std::vector<std::vector<int>> outliers;
   for (const estimate_row& r : rows) {
     step.push_back(r.step);
     dynamic.push_back(r.dynamic);
@@ -68,6 +69,13 @@ py::dict row_arrays(const std::vector<estimate_row>& rows) {
     time.push_back(r.time);
     boxes.push_back(r.state);
     lost.push_back(r.lost);
+    paved.push_back(r.paved);
+    splits.push_back(r.paving.splits);
+    budget.push_back(r.budget);
+    contractions.push_back(r.paving.contractions);
+    pieces.push_back(r.paving.kept);
+    outliers.push_back(r.outlier_rows);
+    reset.push_back(r.reset);
   }
   py::dict d;
   d["step"] = py::array(py::cast(step));
@@ -77,6 +85,13 @@ py::dict row_arrays(const std::vector<estimate_row>& rows) {
   d["time"] = py::array(py::cast(time));
   d["boxes"] = boxes_array(boxes);
   d["lost"] = py::array(py::cast(lost));
+  d["paved"] = py::array(py::cast(paved));
+  d["splits"] = py::array(py::cast(splits));
+  d["budget"] = py::array(py::cast(budget));
+  d["contractions"] = py::array(py::cast(contractions));
+  d["pieces"] = py::array(py::cast(pieces));
+  d["outliers"] = outliers;
+  d["reset"] = py::array(py::cast(reset));
   return d;
 }
 
@@ -178,6 +193,7 @@ void register_replays(py::module_& m) {
       .def_readonly("static_steps", &run_summary::static_steps)
       .def_readonly("dynamic_steps", &run_summary::dynamic_steps)
       .def_readonly("lost", &run_summary::lost)
+      .def_readonly("resets", &run_summary::resets)
       .def_property_readonly("warnings",
                              [](const run_summary& s) {
                                std::vector<std::string> texts;

@@ -177,6 +177,7 @@ class Summary:
     static_steps: int
     dynamic_steps: int
     lost: bool
+    resets: int
     warnings: list[str]
 
 class Replayed:

@@ -33,7 +33,7 @@ class Run:
     time: npt.NDArray[np.float64]
     boxes: npt.NDArray[np.float64]
     lost: bool
-    reset: npt.NDArray[np.bool_]
+    reset: npt.NDArray[np.bool_]  # the step restarted from the initial box
     samples: int
     static_steps: int
     dynamic_steps: int
@@ -42,6 +42,15 @@ class Run:
     guaranteed: bool
     smoothed_boxes: Optional[npt.NDArray[np.float64]] = None
     smoothed_table_text: Optional[str] = None
+    # What each step did: whether it paved, its splits against its budget, the calls of the
+    # contraction, the pieces kept, and the data rows of the readings it left out.
+    paved: Optional[npt.NDArray[np.bool_]] = None
+    splits: Optional[npt.NDArray[np.int64]] = None
+    budget: Optional[npt.NDArray[np.int64]] = None
+    contractions: Optional[npt.NDArray[np.int64]] = None
+    pieces: Optional[npt.NDArray[np.int64]] = None
+    outliers: Optional[list[list[int]]] = None
+    resets: int = 0
 
     def table(self) -> pd.DataFrame:
         """The table of estimates (tavorin --csv) as a DataFrame, its columns by name."""
@@ -84,4 +93,6 @@ def replay(mission: Mission, threads: int = 1, guaranteed: bool = False,
         dynamic_steps=r.summary.dynamic_steps, warnings=r.summary.warnings,
         window_size=mission.settings.window_size, guaranteed=guaranteed,
         smoothed_boxes=None if smoothed is None else smoothed["boxes"],
-        smoothed_table_text=r.smoothed_table)
+        smoothed_table_text=r.smoothed_table, paved=rows["paved"], splits=rows["splits"],
+        budget=rows["budget"], contractions=rows["contractions"], pieces=rows["pieces"],
+        outliers=rows["outliers"], resets=r.summary.resets)

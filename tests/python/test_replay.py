@@ -35,6 +35,11 @@ def test_the_log_and_table_are_those_of_the_command_line(folder, guaranteed, tmp
     assert np.array_equal(table["x_inf"].to_numpy(), run.boxes[:, 0, 0], equal_nan=True)
     assert run.boxes.shape == (len(table), 3, 2)
     assert (run.data_row == table["data_row"].to_numpy()).all()
+    # What each step did, as arrays and as the table's columns.
+    for column in ("splits", "budget", "contractions", "pieces"):
+        assert (getattr(run, column) == table[column].to_numpy()).all(), column
+    written = table["outliers"].fillna("").astype(str)
+    assert [";".join(map(str, rows)) for rows in run.outliers] == list(written)
 
 
 def test_the_smoothed_table_is_that_of_the_command_line(tmp_path):
