@@ -72,8 +72,12 @@ class Run:
 
 
 def _table(text: str) -> pd.DataFrame:
-    # Read back exactly: the table holds the shortest text of each double.
-    return pd.read_csv(io.StringIO(text), float_precision="round_trip")
+    # Read back exactly: the table holds the shortest text of each double. The outliers are
+    # text, data rows separated by ";", even where a step left out one reading only.
+    table = pd.read_csv(io.StringIO(text), float_precision="round_trip",
+                        dtype={"outliers": str})
+    table["outliers"] = table["outliers"].fillna("")
+    return table
 
 
 def replay(mission: Mission, threads: int = 1, guaranteed: bool = False,

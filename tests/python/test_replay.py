@@ -38,7 +38,7 @@ def test_the_log_and_table_are_those_of_the_command_line(folder, guaranteed, tmp
     # What each step did, as arrays and as the table's columns.
     for column in ("splits", "budget", "contractions", "pieces"):
         assert (getattr(run, column) == table[column].to_numpy()).all(), column
-    written = table["outliers"].fillna("").astype(str)
+    written = table["outliers"]
     assert [";".join(map(str, rows)) for rows in run.outliers] == list(written)
 
 
