@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "files/commit_record.h"
+#include "files/commit_section.h"
 #include "files/write_all.h"
 
 namespace fs = std::filesystem;
@@ -38,10 +40,11 @@ bool owner_may_live(const std::string& name) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// Removes the run folders in folder that were left by runs that are gone. Both the lock and
-// the pid must say so: the pid covers the moment between making a folder and locking it,
-// and a file system that keeps no locks; the lock covers a pid that was taken again, or
-// one of a process in another pid namespace.
+// Removes the run folders in folder that were left by runs that are gone, once the commit
+// each records is made good. Both the lock and the pid must say so: the pid covers the
+// moment between making a folder and locking it, and a file system that keeps no locks;
+// the lock covers a pid that was taken again, or one of a process in another pid
+// namespace. A run folder whose record cannot be read stays, with the files it holds.
 void remove_leftovers(const fs::path& folder) {
   std::vector<fs::path> found;
   std::error_code ec;
@@ -51,7 +54,8 @@ void remove_leftovers(const fs::path& folder) {
     const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
     const bool unlocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-    if (unlocked && !owner_may_live(p.filename().native())) fs::remove_all(p, ec);
+    if (unlocked && !owner_may_live(p.filename().native()) && recover_commit(p, folder))
+      fs::remove_all(p, ec);
     ::close(fd);
   }
 }
@@ -93,20 +97,26 @@ void staged_file::close() {
 // replace while the commit lasts.
 struct staged_output::run_folder {
   fs::path path;
+  fs::path parent;  // the folder it lies in
   int lock = -1;
-  struct stat id {};  // of the folder it lies in
-  bool has_earlier = false;
+  struct stat id {};                     // of the folder it lies in
+  std::vector<folder_lock> parent_lock;  // for a folder other than the output folder
+  std::vector<commit_entry> recorded;    // once the commit's record is written
 
   fs::path fresh(const fs::path& name) const { return path / "new" / name; }
-  fs::path earlier(const fs::path& name) const { return path / "earlier" / name; }
 };
 
 struct staged_output::entry {
   std::unique_ptr<staged_file> file;
   std::size_t folder;
   fs::path name, target;
-  bool moved_aside = false;  // the earlier target is in the run folder's earlier/
-  bool moved_in = false;
+};
+
+struct staged_output::kept_file {
+  fs::path path;
+  std::string what;
+  struct stat id {};
+  bool there = false;
 };
 
 namespace {
@@ -141,10 +151,35 @@ void make_run_folder(const fs::path& parent, fs::path& made, int& lock) {
 }
 }  // namespace
 
+// Makes the output folder when it is missing and takes its lock. A run that made the
+// folder and failed removes it, under its lock: the folder is then made again and locked
+// afresh, so that a run never writes into a folder that is gone.
+void staged_output::lock_output_folder() {
+  for (int attempt = 0;; ++attempt) {
+    std::error_code ec;
+    created_output_ = fs::create_directories(output_, ec);
+    if (ec) throw file_error(output_, "cannot be created", ec.value());
+    try {
+      lock_.emplace_back(output_, folder_lock::kind::exclusive);
+    } catch (const folder_busy&) {
+      created_output_ = false;
+      throw;
+    } catch (const std::runtime_error&) {
+      if (attempt < 16 && !fs::exists(output_, ec)) continue;
+      throw;
+    }
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(lock_.front().fd(), &held) == 0 && ::stat(output_.c_str(), &named) == 0 &&
+        same_file(held, named))
+      return;
+    lock_.clear();
+    if (attempt >= 16) throw file_error(output_, "cannot be written", ENOENT);
+  }
+}
+
 staged_output::staged_output(const fs::path& output_folder) : output_(output_folder) {
-  std::error_code ec;
-  created_output_ = fs::create_directories(output_folder, ec);
-  if (ec) throw file_error(output_folder, "cannot be created", ec.value());
+  lock_output_folder();
   try {
     folder_for(output_folder, output_folder);
   } catch (...) {
@@ -163,9 +198,12 @@ std::size_t staged_output::folder_for(const fs::path& parent, const fs::path& ta
   for (std::size_t k = 0; k < folders_.size(); ++k)
     if (same_file(folders_[k].id, id)) return k;
 
-  remove_leftovers(where);
   run_folder f;
   f.id = id;
+  f.parent = where;
+  // The output folder's lock is taken first, by the constructor.
+  if (!folders_.empty()) f.parent_lock.emplace_back(where, folder_lock::kind::shared);
+  remove_leftovers(where);
   try {
     make_run_folder(where, f.path, f.lock);
   } catch (const std::system_error& e) {
@@ -184,6 +222,7 @@ staged_file& staged_output::create_at(const fs::path& target) {
   struct stat there {};
   if (::lstat(target.c_str(), &there) == 0 && S_ISDIR(there.st_mode))
     throw std::runtime_error(target.string() + ": is a folder, not a file");
+  check_kept(target);
   const std::size_t folder = folder_for(target.parent_path(), target);
   for (const entry& e : entries_)
     if (e.folder == folder && e.name == name)
@@ -196,51 +235,74 @@ staged_file& staged_output::create_at(const fs::path& target) {
   return *entries_.back().file;
 }
 
-void staged_output::move_in(entry& e) {
-  run_folder& f = folders_[e.folder];
-  struct stat there {};
-  if (::lstat(e.target.c_str(), &there) == 0) {
-    if (S_ISDIR(there.st_mode))
-      throw std::runtime_error(e.target.string() + ": is a folder, not a file");
-    if (!f.has_earlier) {
-      if (::mkdir((f.path / "earlier").c_str(), 0700) != 0)
-        throw file_error(e.target, "cannot be replaced", errno);
-      f.has_earlier = true;
-    }
-    if (::rename(e.target.c_str(), f.earlier(e.name).c_str()) != 0)
-      throw file_error(e.target, "cannot be replaced", errno);
-    e.moved_aside = true;
-  } else if (errno != ENOENT) {
-    throw file_error(e.target, "cannot be replaced", errno);
-  }
-  if (::rename(f.fresh(e.name).c_str(), e.target.c_str()) != 0)
-    throw file_error(e.target, "cannot be written", errno);
-  e.moved_in = true;
+void staged_output::keep(const fs::path& file, const std::string& what) {
+  kept_file k{file, what};
+  k.there = ::stat(file.c_str(), &k.id) == 0;
+  kept_.push_back(k);
+  for (const entry& e : entries_) check_kept(e.target);
 }
 
-void staged_output::take_back() {
-  for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
-    // The earlier file takes its name back over the new one in a single rename, so that
-    // the name is never missing; a name that was free is freed again.
-    const run_folder& f = folders_[e->folder];
-    if (e->moved_aside) {
-      if (::rename(f.earlier(e->name).c_str(), e->target.c_str()) == 0)
-        e->moved_aside = e->moved_in = false;
-    } else if (e->moved_in && ::rename(e->target.c_str(), f.fresh(e->name).c_str()) == 0) {
-      e->moved_in = false;
-    }
+// A kept file is known by its inode when it is there, else by its folder and name.
+void staged_output::check_kept(const fs::path& target) const {
+  struct stat id {};
+  const bool there = ::stat(target.c_str(), &id) == 0;
+  std::error_code ec;
+  for (const kept_file& k : kept_) {
+    if (there != k.there) continue;
+    const bool same = there ? same_file(id, k.id)
+                            : fs::weakly_canonical(target, ec) == fs::weakly_canonical(k.path, ec);
+    if (same)
+      throw std::runtime_error(target.string() + ": is " + k.what +
+                               ", which the run reads; name another file");
+  }
+}
+
+// The folders in the order their files move in: those of files that live elsewhere first,
+// the output folder last, so that its info.txt is the last name to change.
+std::vector<std::size_t> staged_output::commit_order() const {
+  std::vector<std::size_t> order;
+  for (std::size_t k = 1; k < folders_.size(); ++k) order.push_back(k);
+  order.push_back(0);
+  return order;
+}
+
+void staged_output::move_in(std::size_t folder) {
+  run_folder& f = folders_[folder];
+  std::vector<std::string> names;
+  for (const entry& e : entries_)
+    if (e.folder == folder) names.push_back(e.name.native());
+  if (names.empty()) return;
+  const std::vector<commit_entry> entries = commit_entries(f.parent, names);
+  write_commit_record(f.path, entries);
+  f.recorded = entries;
+  ::move_in(f.path, f.parent, entries);
+}
+
+void staged_output::take_back(const std::vector<std::size_t>& folders) {
+  for (auto k = folders.rbegin(); k != folders.rend(); ++k) {
+    run_folder& f = folders_[*k];
+    if (f.recorded.empty()) continue;
+    roll_back(f.path, f.parent, f.recorded);
+    remove_commit_record(f.path);
+    f.recorded.clear();
   }
 }
 
 void staged_output::commit() {
   for (entry& e : entries_) e.file->close();
+  // A second stop signal waits until the last move is made and the run folders are gone.
+  const commit_section section;
+  const std::vector<std::size_t> order = commit_order();
   try {
-    for (entry& e : entries_) move_in(e);
+    for (const std::size_t k : order) move_in(k);
   } catch (...) {
-    take_back();
+    take_back(order);
     throw;
   }
+  for (const std::size_t k : order)
+    if (!folders_[k].recorded.empty()) remove_commit_record(folders_[k].path);
   committed_ = true;
+  clean_up();
 }
 
 void staged_output::clean_up() {
@@ -252,4 +314,5 @@ void staged_output::clean_up() {
   }
   folders_.clear();
   if (created_output_ && !committed_) fs::remove(output_, ignored);
+  lock_.clear();
 }
