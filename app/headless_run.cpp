@@ -40,15 +40,21 @@ class pane_watcher : public status_relay {
   const observer& obs_;
 };
 
-// Stops the run after any step once a stop signal has come (app/stop_signals.h).
+// Stops the run after any step once a stop signal has come (app/stop_signals.h), or once a
+// folder it writes into is gone.
 class stop_check : public status_relay {
  public:
-  using status_relay::status_relay;
+  stop_check(mission_status& next, const staged_output* staged = nullptr)
+      : status_relay(next), staged_(staged) {}
 
   void step_done(int sample, int count, double time, const box& state) override {
     status_relay::step_done(sample, count, time, state);
     stop_if_signalled();
+    if (staged_) staged_->check_folders();
   }
+
+ private:
+  const staged_output* staged_;
 };
 
 fs::path png_name(const pane_layout& p) { return fs::path(p.file).replace_extension(".png"); }
@@ -98,7 +104,7 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   std::ostream& log = staged.create("info.txt").stream();
 
   estimate_recorder rows(status, m.obs);
-  stop_check checked(table || smoothed ? static_cast<mission_status&>(rows) : status);
+  stop_check checked(table || smoothed ? static_cast<mission_status&>(rows) : status, &staged);
   const run_summary summary = GO(m, log, checked, view);
   rows.finish(summary.lost);
   if (table) write_estimate_table(*table, rows.rows());

@@ -257,6 +257,16 @@ void staged_output::check_kept(const fs::path& target) const {
   }
 }
 
+void staged_output::check_folders() const {
+  for (const run_folder& f : folders_) {
+    struct stat held {};
+    if (::fstat(f.lock, &held) == 0 && held.st_nlink == 0)
+      throw std::runtime_error(f.parent.string() +
+                               ": the folder was removed while the run went on; nothing of the "
+                               "run was written");
+  }
+}
+
 // The folders in the order their files move in: those of files that live elsewhere first,
 // the output folder last, so that its info.txt is the last name to change.
 std::vector<std::size_t> staged_output::commit_order() const {
@@ -289,6 +299,7 @@ void staged_output::take_back(const std::vector<std::size_t>& folders) {
 }
 
 void staged_output::commit() {
+  check_folders();
   for (entry& e : entries_) e.file->close();
   // A second stop signal waits until the last move is made and the run folders are gone.
   const commit_section section;

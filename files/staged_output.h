@@ -96,6 +96,10 @@ class staged_output {
   // says what it is ("the mission's data.txt"). Files already created are checked too.
   void keep(const std::filesystem::path& file, const std::string& what);
 
+  // Throws std::runtime_error naming the folder when a folder the run writes into was
+  // removed since the run began, so that the run stops at once rather than at the commit.
+  void check_folders() const;
+
   // Closes the files and moves them in, in the order they were created, so that the last
   // created appears last. When a file cannot be closed or moved in, the files already
   // moved are moved out again, the earlier ones are put back, and the error is thrown.
