@@ -84,7 +84,8 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   if (!run.overrides.empty()) effective = effective_observer(run);
   staged_output staged(run.output_folder);
   for (const char* input : {"observer.txt", "data.txt"})
-    staged.keep(run.input_folder / input, std::string("the mission's ") + input);
+    staged.keep(run.input_folder / input,
+                std::string("the mission's ") + input + ", which the run reads");
 
   // The tables first and the log last, so that a fresh info.txt always stands beside the
   // pictures of the same run.

@@ -251,9 +251,7 @@ void staged_output::check_kept(const fs::path& target) const {
     if (there != k.there) continue;
     const bool same = there ? same_file(id, k.id)
                             : fs::weakly_canonical(target, ec) == fs::weakly_canonical(k.path, ec);
-    if (same)
-      throw std::runtime_error(target.string() + ": is " + k.what +
-                               ", which the run reads; name another file");
+    if (same) throw std::runtime_error(target.string() + ": is " + k.what + "; name another file");
   }
 }
 

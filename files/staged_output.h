@@ -93,7 +93,8 @@ class staged_output {
   staged_file& create_at(const std::filesystem::path& target);
 
   // A file that no file of the run may replace, such as one of the run's inputs; what
-  // says what it is ("the mission's data.txt"). Files already created are checked too.
+  // says what it is ("the mission's data.txt, which the run reads"). Files already created are
+  // checked too.
   void keep(const std::filesystem::path& file, const std::string& what);
 
   // Throws std::runtime_error naming the folder when a folder the run writes into was

@@ -7,6 +7,7 @@ tavorin_library(tavorin_evaluation SOURCES log_reader.cpp evaluation.cpp HEADERS
 
 find_package(CLI11 REQUIRED)
 add_executable(tavorin-evaluate ${CMAKE_CURRENT_LIST_DIR}/evaluate.cpp)
-target_link_libraries(tavorin-evaluate PRIVATE tavorin_evaluation tavorin_observer CLI11::CLI11)
+target_link_libraries(tavorin-evaluate PRIVATE tavorin_evaluation tavorin_observer tavorin_files
+                                               CLI11::CLI11)
 target_compile_definitions(tavorin-evaluate PRIVATE TAVORIN_VERSION="${PROJECT_VERSION}")
 install(TARGETS tavorin-evaluate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -51,8 +51,8 @@ TEST(FolderLock, TheRunsInputsAreRefusedAsItsOutputs) {
   fs::create_directories(mission);
   write_file(mission / "data.txt", "samples");
   staged_output s(mission);
-  s.keep(mission / "data.txt", "the mission's data.txt");
-  s.keep(mission / "observer.txt", "the mission's observer.txt");
+  s.keep(mission / "data.txt", "the mission's data.txt, which the run reads");
+  s.keep(mission / "observer.txt", "the mission's observer.txt, which the run reads");
   for (const fs::path& target :
        {mission / "data.txt", mission / "." / "data.txt", mission / "observer.txt"}) {
     SCOPED_TRACE(target);
