@@ -4,7 +4,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "mission/effective_observer.h"
 #include "mission/mission.h"
@@ -12,6 +14,24 @@
 #include "observer/data_file.h"
 
 namespace {
+// Rounded to nearest, a coordinate of the initial box given as a point (heading_min =
+// heading_max, say) is lost on most missions: a bound a unit of the last place inside the
+// exact one leaves the point out. Said, never refused: the outward rounding keeps it.
+std::vector<input_warning> point_coordinate_warnings(const observer_settings& s,
+                                                     const std::filesystem::path& file) {
+  std::vector<input_warning> warnings;
+  for (const auto& [lo, hi, name] : {std::tuple{s.x_min, s.x_max, "x"},
+                                     {s.y_min, s.y_max, "y"},
+                                     {s.heading_min, s.heading_max, "heading"}})
+    if (lo == hi)
+      warnings.push_back(
+          {file, 0,
+           std::string(name) + "_min = " + name + "_max: the initial box's " + name +
+               " is a point, which rounding to nearest loses on most missions; --guaranteed "
+               "rounds outward and keeps it"});
+  return warnings;
+}
+
 // The log's first line is written in Windows-1252, as readers of earlier logs expect.
 constexpr const char* log_header =
     "D\xE9"
@@ -90,6 +110,10 @@ run_summary GO(mission& m, std::ostream& out, mission_status& status, localisati
   summary.samples = vehicle.count;
   summary.warnings = vehicle.warnings;
   for (const input_warning& w : vehicle.warnings) status.warn(w);
+  if (!run.guaranteed)
+    for (const input_warning& w :
+         point_coordinate_warnings(obs.settings, run.input_folder / "observer.txt"))
+      status.warn(w);
   double range, beam, heading, extra, propulsion, turn_rate, dt;
   double t = 0;
   out << "Localisation statique"
