@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "files/commit_section.h"
+#include "files/run_files_registry.h"
 
 namespace {
 std::atomic<int> received{0};
@@ -24,8 +25,10 @@ extern "C" void on_stop_signal(int signal) {
       [[maybe_unused]] const ssize_t n = ::write(pipe_ends[1], &byte, 1);
     }
   } else if (!hold_until_commit_ends(signal)) {
-    // Asked twice: the default action, held until the handler returns; during a commit,
-    // held until the commit ends (files/commit_section.h).
+    // Asked twice: the run's staged files go, then the default action, held until the
+    // handler returns; during a commit, held until the commit ends
+    // (files/commit_section.h).
+    remove_listed_run_paths();
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
     ::sigaction(signal, &plain, nullptr);

@@ -16,6 +16,7 @@
 
 #include "files/commit_record.h"
 #include "files/commit_section.h"
+#include "files/run_files_registry.h"
 #include "files/write_all.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +103,7 @@ struct staged_output::run_folder {
   struct stat id {};                     // of the folder it lies in
   std::vector<folder_lock> parent_lock;  // for a folder other than the output folder
   std::vector<commit_entry> recorded;    // once the commit's record is written
+  std::vector<int> listed;               // its paths' slots in files/run_files_registry.h
 
   fs::path fresh(const fs::path& name) const { return path / "new" / name; }
 };
@@ -171,8 +173,10 @@ void staged_output::lock_output_folder() {
     struct stat held {};
     struct stat named {};
     if (::fstat(lock_.front().fd(), &held) == 0 && ::stat(output_.c_str(), &named) == 0 &&
-        same_file(held, named))
+        same_file(held, named)) {
+      if (created_output_) listed_output_ = list_run_path(output_, true);
       return;
+    }
     lock_.clear();
     if (attempt >= 16) throw file_error(output_, "cannot be written", ENOENT);
   }
@@ -209,6 +213,7 @@ std::size_t staged_output::folder_for(const fs::path& parent, const fs::path& ta
   } catch (const std::system_error& e) {
     throw file_error(target, "cannot be written", e.code().value());
   }
+  f.listed = {list_run_path(f.path, true), list_run_path(f.path / "new", true)};
   folders_.push_back(std::move(f));
   return folders_.size() - 1;
 }
@@ -229,6 +234,7 @@ staged_file& staged_output::create_at(const fs::path& target) {
       throw std::runtime_error(target.string() + ": is already one of the run's files");
 
   const fs::path fresh = folders_[folder].fresh(name);
+  folders_[folder].listed.push_back(list_run_path(fresh, false));
   const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) throw file_error(target, "cannot be written", errno);
   entries_.push_back({std::make_unique<staged_file>(fd, target), folder, name, target});
@@ -318,10 +324,13 @@ void staged_output::clean_up() {
   entries_.clear();
   std::error_code ignored;
   for (run_folder& f : folders_) {
+    for (const int slot : f.listed) unlist_run_path(slot);
     fs::remove_all(f.path, ignored);
     if (f.lock >= 0) ::close(f.lock);
   }
   folders_.clear();
+  unlist_run_path(listed_output_);
+  listed_output_ = -1;
   if (created_output_ && !committed_) fs::remove(output_, ignored);
   lock_.clear();
 }

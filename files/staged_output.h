@@ -121,6 +121,7 @@ class staged_output {
 
   std::filesystem::path output_;
   std::vector<folder_lock> lock_;  // of the output folder, while the run lives
+  int listed_output_ = -1;         // a folder it made, in files/run_files_registry.h
   std::vector<kept_file> kept_;
   bool created_output_ = false;
   bool committed_ = false;

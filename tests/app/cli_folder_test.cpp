@@ -4,6 +4,7 @@
 // files are never taken as outputs.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -57,6 +58,27 @@ TEST_F(CliFolders, ASecondRunIsRefusedAndAFolderRemovedMidRunStopsTheRun) {
   }
   EXPECT_EQ(read_file(cwd / "data.txt"), data);
   EXPECT_FALSE(fs::exists(cwd / "info.txt"));
+}
+
+// SIGINT and SIGTERM back to back (a terminal's Ctrl-C, then a sweep's stop): the second
+// ends the run at once, but only once its staged files are gone.
+TEST_F(CliFolders, TwoStopSignalsBackToBackLeaveTheOutputAsItWas) {
+  copy_slow_mission(cwd.path());
+  write_file(cwd / "info.txt", "earlier log");
+  const std::set<std::string> earlier = names_in(cwd.path());
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    background_run run(cwd.path(), {"-q", "--threads", "1", "--csv", "estimates.csv", "-o",
+                                    round % 2 ? "." : "made"});
+    ASSERT_TRUE(
+        wait_until([&] { return holds_run_folder(cwd.path()) || holds_run_folder(cwd / "made"); }));
+    run.child.signal(SIGINT);
+    run.child.signal(SIGTERM);
+    const int code = run.child.wait();
+    EXPECT_TRUE(code == 128 + SIGINT || code == 128 + SIGTERM) << code;
+    EXPECT_EQ(names_in(cwd.path()), earlier);
+    EXPECT_EQ(read_file(cwd / "info.txt"), "earlier log");
+  }
 }
 
 // Runs started together into one folder, rounds times: every run is done or refused with
