@@ -36,13 +36,6 @@ bool is_there(const fs::path& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-void sync_folder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // A name that stays inside its folder.
 bool plain_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
@@ -88,11 +81,10 @@ void write_commit_record(const fs::path& run_folder, const std::vector<commit_en
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) throw file_error(part, "cannot be written", errno);
   int error = write_all(fd, text.data(), text.size());
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (error == 0 && ::fdatasync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(part.c_str(), (run_folder / committing).c_str()) != 0) error = errno;
   if (error != 0) throw file_error(part, "cannot be written", error);
-  sync_folder(run_folder);
   step();
 }
 
@@ -121,15 +113,11 @@ void move_in(const fs::path& run_folder, const fs::path& folder,
       throw file_error(target, "cannot be written", errno);
     step();
   }
-  sync_folder(folder);
 }
 
 void roll_back(const fs::path& run_folder, const fs::path& folder,
                const std::vector<commit_entry>& entries) {
-  if (::rename((run_folder / committing).c_str(), (run_folder / rolling_back).c_str()) == 0) {
-    sync_folder(run_folder);
-    step();
-  }
+  if (::rename((run_folder / committing).c_str(), (run_folder / rolling_back).c_str()) == 0) step();
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
     const fs::path target = folder / e->name;
     const fs::path fresh = run_folder / "new" / e->name;
@@ -142,13 +130,11 @@ void roll_back(const fs::path& run_folder, const fs::path& folder,
       if (::rename(target.c_str(), fresh.c_str()) == 0) step();
     }
   }
-  sync_folder(folder);
 }
 
 void remove_commit_record(const fs::path& run_folder) {
   ::unlink((run_folder / committing).c_str());
   ::unlink((run_folder / rolling_back).c_str());
-  sync_folder(run_folder);
   step();
 }
 

@@ -27,7 +27,11 @@ struct commit_entry {
 std::vector<commit_entry> commit_entries(const std::filesystem::path& folder,
                                          const std::vector<std::string>& names);
 
-// Writes the record into run_folder and syncs it and the folder.
+// Writes the record into run_folder, its bytes synced to the disk before it takes its name
+// and the first file moves. The renames and the record's removal are not synced: a process
+// killed outright leaves them to the kernel all the same (which writes a folder's changes
+// to its journal in order), and a record that a power cut brings back only makes the next
+// writer take again the moves already made, which find nothing left to move.
 void write_commit_record(const std::filesystem::path& run_folder,
                          const std::vector<commit_entry>& entries);
 

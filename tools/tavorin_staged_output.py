@@ -52,17 +52,6 @@ def _there(path):
         return False
 
 
-def _sync_folder(folder):
-    try:
-        fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
-    except OSError:
-        return
-    try:
-        os.fsync(fd)
-    finally:
-        os.close(fd)
-
-
 def _read_record(path):
     """[(name, had_earlier)], or None when the file is no record."""
     try:
@@ -97,13 +86,11 @@ def _move_in(run, folder, entries):
         if _there(target) and not _there(aside):
             os.rename(target, aside)
         os.rename(fresh, target)
-    _sync_folder(folder)
 
 
 def _roll_back(run, folder, entries):
     try:
         os.rename(os.path.join(run, b"commit"), os.path.join(run, b"rollback"))
-        _sync_folder(run)
     except FileNotFoundError:
         pass
     for name, had_earlier in reversed(entries):
@@ -117,7 +104,6 @@ def _roll_back(run, folder, entries):
                 os.rename(target, fresh)
         except OSError:
             pass
-    _sync_folder(folder)
 
 
 def _remove_record(run):
@@ -126,7 +112,6 @@ def _remove_record(run):
             os.unlink(os.path.join(run, name))
         except FileNotFoundError:
             pass
-    _sync_folder(run)
 
 
 def _recover(run, folder):
@@ -251,7 +236,8 @@ class StagedOutput:
         fd = os.open(part, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW, 0o600)
         try:
             os.write(fd, record)
-            os.fsync(fd)
+            # On the disk before it takes its name and the first file moves.
+            os.fdatasync(fd)
         finally:
             os.close(fd)
         # A stop signal waits for the moves to end, as in the replay.
@@ -260,7 +246,6 @@ class StagedOutput:
         before = signal.pthread_sigmask(signal.SIG_BLOCK, stops) if held else None
         try:
             os.rename(part, os.path.join(self.run, b"commit"))
-            _sync_folder(self.run)
             try:
                 _move_in(self.run, self.folder, entries)
             except OSError:
