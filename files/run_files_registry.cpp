@@ -31,6 +31,10 @@ int list_run_path(const std::filesystem::path& path, bool folder) {
   return -1;
 }
 
+char* listed_run_path(int slot) {
+  return slot >= 0 && slot < slot_count ? slots[slot].path : nullptr;
+}
+
 void unlist_run_path(int slot) {
   if (slot >= 0 && slot < slot_count) slots[slot].state.store(0);
 }

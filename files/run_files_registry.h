@@ -10,6 +10,11 @@
 // Lists a file or folder to remove; returns its slot, or -1 when the list is full (it then
 // goes with the next run, as the folder of a killed run does).
 int list_run_path(const std::filesystem::path& path, bool folder);
+// The listed text of a slot, for a folder made in place (mkdtemp fills in a template listed
+// before the folder exists, so that no moment passes with the folder made and not listed;
+// a handler that reads a name half filled in removes at most an empty folder of this run's
+// own prefix, which no other run makes); null for -1.
+char* listed_run_path(int slot);
 // Takes a path off the list.
 void unlist_run_path(int slot);
 

@@ -123,30 +123,44 @@ struct staged_output::kept_file {
 
 namespace {
 // Makes a run folder in parent and takes its lock. A cleaner that took the lock of a
-// folder just made, before its run did, removes it: the run then makes another.
-void make_run_folder(const fs::path& parent, fs::path& made, int& lock) {
+// folder just made, before its run did, removes it: the run then makes another. The folder
+// and its new/ are listed for a second stop signal (files/run_files_registry.h) before
+// they exist, so that the signal never finds one made and not listed.
+void make_run_folder(const fs::path& parent, fs::path& made, int& lock, std::vector<int>& listed) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string name =
         (parent / (run_folder_prefix + std::to_string(::getpid()) + "-XXXXXX")).native();
-    if (!::mkdtemp(name.data())) throw std::system_error(errno, std::generic_category());
+    const int slot = list_run_path(name, true);
+    char* const text = slot >= 0 ? listed_run_path(slot) : name.data();
+    if (!::mkdtemp(text)) {
+      const int error = errno;
+      unlist_run_path(slot);
+      throw std::system_error(error, std::generic_category());
+    }
+    name = text;
     const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    const bool cleaner_has_it = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool cleaner_has_it =
+        fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     struct stat held {};
     struct stat named {};
-    if (cleaner_has_it || ::fstat(fd, &held) != 0 || ::lstat(name.c_str(), &named) != 0 ||
+    if (fd < 0 || cleaner_has_it || ::fstat(fd, &held) != 0 || ::lstat(name.c_str(), &named) != 0 ||
         !same_file(held, named)) {
-      ::close(fd);
+      if (fd >= 0) ::close(fd);
+      unlist_run_path(slot);
       continue;
     }
+    const int fresh_slot = list_run_path(name + "/new", true);
     if (::mkdir((name + "/new").c_str(), 0700) != 0) {
       const int error = errno;
       ::close(fd);
       ::rmdir(name.c_str());
+      unlist_run_path(fresh_slot);
+      unlist_run_path(slot);
       throw std::system_error(error, std::generic_category());
     }
     made = name;
     lock = fd;
+    listed = {slot, fresh_slot};
     return;
   }
   throw std::system_error(EAGAIN, std::generic_category());
@@ -159,12 +173,22 @@ void make_run_folder(const fs::path& parent, fs::path& made, int& lock) {
 void staged_output::lock_output_folder() {
   for (int attempt = 0;; ++attempt) {
     std::error_code ec;
+    // Listed before it is made, as the run folders are; a folder that was there is not.
+    struct stat there {};
+    if (listed_output_ < 0 && ::stat(output_.c_str(), &there) != 0 && errno == ENOENT)
+      listed_output_ = list_run_path(output_, true);
     created_output_ = fs::create_directories(output_, ec);
+    if (!created_output_) {
+      unlist_run_path(listed_output_);
+      listed_output_ = -1;
+    }
     if (ec) throw file_error(output_, "cannot be created", ec.value());
     try {
       lock_.emplace_back(output_, folder_lock::kind::exclusive);
     } catch (const folder_busy&) {
       created_output_ = false;
+      unlist_run_path(listed_output_);
+      listed_output_ = -1;
       throw;
     } catch (const std::runtime_error&) {
       if (attempt < 16 && !fs::exists(output_, ec)) continue;
@@ -173,10 +197,8 @@ void staged_output::lock_output_folder() {
     struct stat held {};
     struct stat named {};
     if (::fstat(lock_.front().fd(), &held) == 0 && ::stat(output_.c_str(), &named) == 0 &&
-        same_file(held, named)) {
-      if (created_output_) listed_output_ = list_run_path(output_, true);
+        same_file(held, named))
       return;
-    }
     lock_.clear();
     if (attempt >= 16) throw file_error(output_, "cannot be written", ENOENT);
   }
@@ -209,11 +231,10 @@ std::size_t staged_output::folder_for(const fs::path& parent, const fs::path& ta
   if (!folders_.empty()) f.parent_lock.emplace_back(where, folder_lock::kind::shared);
   remove_leftovers(where);
   try {
-    make_run_folder(where, f.path, f.lock);
+    make_run_folder(where, f.path, f.lock, f.listed);
   } catch (const std::system_error& e) {
     throw file_error(target, "cannot be written", e.code().value());
   }
-  f.listed = {list_run_path(f.path, true), list_run_path(f.path / "new", true)};
   folders_.push_back(std::move(f));
   return folders_.size() - 1;
 }
