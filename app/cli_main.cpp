@@ -196,8 +196,8 @@ int main(int argc, char** argv) {
       ->allow_extra_args(false)
       ->type_name("NAME=VALUE");
   app.add_flag("--guaranteed", guaranteed,
-               "round every bound outward, so that each box encloses what exact arithmetic would "
-               "give; the log's bounds are rounded outward too");
+               "round every bound outward, so that each box holds every pose that the readings "
+               "and the model allow; the log's bounds are rounded outward too");
   bool sound = false;
   CLI::Option* sound_flag = app.add_flag(
       "--sound-window,!--no-sound-window", sound,

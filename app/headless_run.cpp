@@ -44,15 +44,21 @@ class pane_watcher : public status_relay {
   const observer& obs_;
 };
 
-// Stops the run after any step once a stop signal has come (app/stop_signals.h).
+// Stops the run after any step once a stop signal has come (app/stop_signals.h), or once a
+// folder it writes into is gone.
 class stop_check : public status_relay {
  public:
-  using status_relay::status_relay;
+  stop_check(mission_status& next, const staged_output* staged = nullptr)
+      : status_relay(next), staged_(staged) {}
 
   void step_done(int sample, int count, double time, const box& state) override {
     status_relay::step_done(sample, count, time, state);
     stop_if_signalled();
+    if (staged_) staged_->check_folders();
   }
+
+ private:
+  const staged_output* staged_;
 };
 
 fs::path png_name(const pane_layout& p) { return fs::path(p.file).replace_extension(".png"); }
@@ -82,6 +88,9 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   if (!run.overrides.empty()) effective = effective_observer(run);
   const run_provenance provenance = provenance_of(run);
   staged_output staged(run.output_folder);
+  for (const char* input : {"observer.txt", "data.txt"})
+    staged.keep(run.input_folder / input,
+                std::string("the mission's ") + input + ", which the run reads");
 
   // The tables first and the log last, so that a fresh info.txt always stands beside the
   // pictures of the same run; run.json, the run's record, just before it.
@@ -104,7 +113,7 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   std::ostream& log = staged.create("info.txt").stream();
 
   estimate_recorder rows(status, m.obs, run.step_times);
-  stop_check checked(table || smoothed ? static_cast<mission_status&>(rows) : status);
+  stop_check checked(table || smoothed ? static_cast<mission_status&>(rows) : status, &staged);
   localisation_tee drawn_and_written(view, pieces ? *pieces : no_localisation_view());
   const run_summary summary = GO(m, log, checked, pieces ? drawn_and_written : view);
   rows.finish(summary.lost);

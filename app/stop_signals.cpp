@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cerrno>
 
+#include "files/commit_section.h"
+#include "files/run_files_registry.h"
+
 namespace {
 std::atomic<int> received{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free record");
@@ -21,8 +24,11 @@ extern "C" void on_stop_signal(int signal) {
       const char byte = 1;
       [[maybe_unused]] const ssize_t n = ::write(pipe_ends[1], &byte, 1);
     }
-  } else {
-    // Asked twice: the default action, held until the handler returns.
+  } else if (!hold_until_commit_ends(signal)) {
+    // Asked twice: the run's staged files go, then the default action, held until the
+    // handler returns; during a commit, held until the commit ends
+    // (files/commit_section.h).
+    remove_listed_run_paths();
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
     ::sigaction(signal, &plain, nullptr);

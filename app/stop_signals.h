@@ -4,8 +4,9 @@
 // run_stopped, so that its staged files are removed as those of any failed run are and the
 // earlier output stays as it was; a signal that comes once the last look is past lets the
 // run end as it would have. An event loop can watch the pipe to quit when no run is going.
-// A second signal ends the process at once, as it would without the handler; the run
-// folder it leaves is removed by the next run.
+// A second signal ends the process at once, as it would without the handler, once the run's
+// staged files and folders are removed (files/run_files_registry.h), unless the files are
+// being moved in: it then waits for the last move (files/commit_section.h).
 #pragma once
 
 #include <exception>

@@ -80,12 +80,36 @@ int compare_magnitudes(const std::string& text, double v) {
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
+// The text of the decimal mantissa * 10^exponent (mantissa of the given number of digits) as
+// the general float format writes it: scientific when the leading digit's power of ten is
+// below -4 or not below the digits, else fixed, trailing zeros and a bare point left out.
+std::string general_text_of(bool negative, std::int64_t mantissa, int exponent, int digits) {
+  std::string s = std::to_string(mantissa);
+  const int leading = exponent + digits - 1;
+  const auto trimmed = [](std::string whole, std::string fraction) {
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    return fraction.empty() ? whole : whole + "." + fraction;
+  };
+  std::string text;
+  if (leading < -4 || leading >= digits) {
+    const int power = std::abs(leading);
+    text = trimmed(s.substr(0, 1), s.substr(1)) + (leading < 0 ? "e-" : "e+") +
+           (power < 10 ? "0" : "") + std::to_string(power);
+  } else if (leading >= 0) {
+    text = trimmed(s.substr(0, leading + 1), s.substr(leading + 1));
+  } else {
+    text = trimmed("0", std::string(-leading - 1, '0') + s);
+  }
+  return (negative ? "-" : "") + text;
+}
+
 // The text of v at the given significant digits, rounded towards +infinity (up) or towards
 // -infinity: rounded to nearest, and when that went the wrong way, the last digit moved one
 // unit. Rounding is monotone, so a text that reads back above v is above it, and one that
 // reads back below is below; only one that reads back as v itself needs the exact comparison.
-// A decimal of at most 15 digits survives the trip through its nearest double, so the moved
-// decimal is read into a double and written again.
+// The moved decimal is written from its digits: read back into a double, it could round
+// again (among the subnormals, whose doubles hold fewer digits) or overflow (next to the
+// largest double).
 std::string directed_text(double v, int digits, bool up) {
   std::string text = general_text(v, digits);
   if (!std::isfinite(v) || digits < 1 || digits > 15) return text;
@@ -116,9 +140,7 @@ std::string directed_text(double v, int digits, bool up) {
     mantissa = one * 10 - 1;
     --exponent;
   }
-  const std::string moved =
-      (negative ? "-" : "") + std::to_string(mantissa) + "e" + std::to_string(exponent);
-  return general_text(value_of(moved), digits);
+  return general_text_of(negative, mantissa, exponent, digits);
 }
 }  // namespace
 

@@ -57,11 +57,17 @@ auv::auv(const std::filesystem::path& path) {
   while (file.read_data_line(buffer)) {
     const char* stop = nullptr;
     const int n = scan_reals(buffer, c, 8, stop);
-    if (time.empty() && n < 8)
-      file.fail(
-          "the first sample needs eight numbers: time depth beam range heading "
-          "turn_rate propulsion extra (found " +
-          std::to_string(n) + ")");
+    if (time.empty() && n < 8) {
+      const std::string needs =
+          "eight numbers: time depth beam range heading turn_rate propulsion extra (found " +
+          std::to_string(n) + ")";
+      if (file.continues_comment())
+        file.fail(
+            "is a comment longer than 255 characters: its characters after the 255th "
+            "are read as a line of their own, here as the first sample, which needs " +
+            needs + "; keep comment lines within 255 characters");
+      file.fail("the first sample needs " + needs);
+    }
     for (int k = 0; k < n; ++k)
       if (std::isnan(c[k]))
         file.fail(std::string(column_names[k]) + " (column " + std::to_string(k + 1) +

@@ -4,7 +4,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "mission/effective_observer.h"
 #include "mission/mission.h"
@@ -13,6 +15,24 @@
 #include "observer/data_file.h"
 
 namespace {
+// Rounded to nearest, a coordinate of the initial box given as a point (heading_min =
+// heading_max, say) is lost on most missions: a bound a unit of the last place inside the
+// exact one leaves the point out. Said, never refused: the outward rounding keeps it.
+std::vector<input_warning> point_coordinate_warnings(const observer_settings& s,
+                                                     const std::filesystem::path& file) {
+  std::vector<input_warning> warnings;
+  for (const auto& [lo, hi, name] : {std::tuple{s.x_min, s.x_max, "x"},
+                                     {s.y_min, s.y_max, "y"},
+                                     {s.heading_min, s.heading_max, "heading"}})
+    if (lo == hi)
+      warnings.push_back(
+          {file, 0,
+           std::string(name) + "_min = " + name + "_max: the initial box's " + name +
+               " is a point, which rounding to nearest loses on most missions; --guaranteed "
+               "rounds outward and keeps it"});
+  return warnings;
+}
+
 // The log's first line is written in Windows-1252, as readers of earlier logs expect.
 constexpr const char* log_header =
     "D\xE9"
@@ -95,6 +115,10 @@ mission_driver::mission_driver(mission& m, mission_input input, std::ostream& lo
   summary_.samples = m.vehicle.count;
   summary_.warnings = m.vehicle.warnings;
   for (const input_warning& w : m.vehicle.warnings) status_.warn(w);
+  if (!run.guaranteed)
+    for (const input_warning& w :
+         point_coordinate_warnings(m.obs.settings, run.input_folder / "observer.txt"))
+      status_.warn(w);
   log_ << "Localisation statique"
        << "\n";
 }

@@ -134,6 +134,7 @@ bool data_file::read_data_line(char (&buffer)[256]) {
       break;
     }
     line_ = next_line_;
+    if (piece[0] == '%' && !piece_ends_line_) long_comment_line_ = line_;
     if (piece_ends_line_) {
       ++next_line_;
     } else if (std::strlen(piece) == sizeof piece - 1 && long_line_noted_ != line_) {

@@ -46,6 +46,8 @@ class data_file {
   bool read_data_line(char (&buffer)[256]);
   // The line the last piece came from, counted from 1.
   int line() const { return line_; }
+  // Whether the last piece is the rest of a comment line longer than a piece.
+  bool continues_comment() const { return long_comment_line_ == line_; }
   const std::filesystem::path& path() const { return path_; }
 
   [[noreturn]] void fail(const std::string& expected) const;
@@ -64,6 +66,7 @@ class data_file {
   int line_ = 0;
   int next_line_ = 1;
   int long_line_noted_ = 0;
+  int long_comment_line_ = 0;
   std::vector<input_warning> warnings_;
 };
 

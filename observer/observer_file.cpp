@@ -28,8 +28,10 @@ void next_record(data_file& file, char (&buffer)[256], const std::string& what) 
 
 // The first n numbers of the next record, all integers or all reals.
 template <class T>
-std::vector<T> read_numbers(data_file& file, const std::string& what, int n) {
-  char buffer[256];
+std::vector<T> read_numbers(data_file& file, const std::string& what, int n,
+                            char (*line)[256] = nullptr) {
+  char own[256];
+  char(&buffer)[256] = line ? *line : own;
   next_record(file, buffer, what);
   std::vector<T> values(static_cast<std::size_t>(n));
   int scanned = 0;
@@ -56,16 +58,37 @@ void refuse_nan(const data_file& file, const std::vector<double>& values,
     if (std::isnan(values[i])) file.fail(prefix + names[i] + " is nan, not a number");
 }
 
+// An integer is read as "%d" reads it, up to its first character that is not a digit, so
+// that "1e3" or "2.5" reads as 1 or 2; said when a limit then refuses the settings, whose
+// fault would otherwise name another line.
+std::string integer_read_note(const data_file& file, const char* buffer, const char* name,
+                              int value) {
+  const char* begin = buffer;
+  while (*begin == ' ' || *begin == '\t') ++begin;
+  const char* end = begin;
+  while (*end != '\0' && *end != ' ' && *end != '\t' && *end != '\n' && *end != '\r') ++end;
+  const std::string word(begin, end);
+  if (word.find_first_of(".eE") == std::string::npos) return "";
+  return std::string(name) + " reads as " + std::to_string(value) + " from \"" + word +
+         "\" at line " + std::to_string(file.line()) +
+         ", since an integer is read up to its first character that is not a digit";
+}
+
 void read_record(data_file& file, observer_settings& settings,
-                 const std::vector<const setting*>& fields) {
+                 const std::vector<const setting*>& fields, std::vector<std::string>& notes) {
   std::vector<const char*> names;
   for (const setting* s : fields) names.push_back(s->name);
   const bool integers = fields.front()->integer != nullptr;
   const std::string what = describe(names, integers);
   const int n = static_cast<int>(fields.size());
   if (integers) {
-    const std::vector<int> values = read_numbers<int>(file, what, n);
+    char buffer[256];
+    const std::vector<int> values = read_numbers<int>(file, what, n, &buffer);
     for (int i = 0; i < n; ++i) settings.*(fields[i]->integer) = values[i];
+    if (n == 1) {
+      const std::string note = integer_read_note(file, buffer, names[0], values[0]);
+      if (!note.empty()) notes.push_back(note);
+    }
   } else {
     const std::vector<double> values = read_numbers<double>(file, what, n);
     refuse_nan(file, values, names);
@@ -73,9 +96,12 @@ void read_record(data_file& file, observer_settings& settings,
   }
 }
 
-void check_record(const data_file& file, const observer_settings& s, int record) {
-  const std::string fault = record_fault(s, record);
-  if (!fault.empty()) file.fail(fault);
+void check_record(const data_file& file, const observer_settings& s, int record,
+                  const std::vector<std::string>& notes) {
+  std::string fault = record_fault(s, record);
+  if (fault.empty()) return;
+  for (const std::string& note : notes) fault += "; " + note;
+  file.fail(fault);
 }
 
 std::string numbers(std::initializer_list<double> values) {
@@ -88,9 +114,10 @@ std::string numbers(std::initializer_list<double> values) {
 observer_file read_observer_file(const std::filesystem::path& path) {
   data_file file(path);
   observer_file read;
+  std::vector<std::string> notes;
   for (int record = 1; record <= setting_record_count; ++record) {
-    read_record(file, read.settings, record_settings(record));
-    check_record(file, read.settings, record);
+    read_record(file, read.settings, record_settings(record), notes);
+    check_record(file, read.settings, record, notes);
   }
 
   const int circles = read_numbers<int>(file, "the circle count (an integer)", 1)[0];

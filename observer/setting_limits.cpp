@@ -39,17 +39,14 @@ std::string box_fault(const observer_settings& s) {
   return "";
 }
 
+// Any finite heading range is taken, however wide: the paving splits it like any other
+// bound, and the cap on a piece's contraction rounds (sets/paving.h) bounds the work, as
+// the budgets bound the splits.
 std::string heading_fault(const observer_settings& s) {
   for (const auto& [bound, name] :
        {std::pair{s.heading_min, "heading_min"}, {s.heading_max, "heading_max"}})
     if (!std::isfinite(bound)) return bound_fault(bound, name);
-  const double range = std::fabs(s.heading_max - s.heading_min);
-  if (range < max_heading_range) return "";
-  return "heading_min and heading_max must lie less than two turns (4 pi = 12.566) apart, "
-         "not " +
-         shortest_text(range) +
-         ": a range that wide holds two headings a whole turn apart that fit every reading "
-         "alike, and the estimate could never be narrower than a turn";
+  return "";
 }
 
 std::string noise_fault(const observer_settings& s) {

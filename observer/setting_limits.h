@@ -12,9 +12,6 @@
 inline constexpr int max_window_size = 10000;
 // A paving holds up to twice its budget of pieces at once, and contracts every one.
 inline constexpr int max_bisections = 100000;
-// A heading range this wide always holds two headings a whole turn apart, which agree with
-// every reading alike, so the estimate's heading could never be narrower than a turn.
-inline constexpr double max_heading_range = 4 * std::numbers::pi;
 // Radians per unit of time: more than 150 turns. Wider drifts only spread the heading
 // over many turns, which the paving then narrows round after round.
 inline constexpr double max_heading_noise = 1000;

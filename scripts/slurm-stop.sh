@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Stops the daemons that scripts/slurm-start.sh started, by the process ids it kept; the
-# configuration and the state stay for the next start.
+# Stops the daemons that scripts/slurm-start.sh started in $TAVORIN_SLURM_DIR (default
+# build/slurm in this tree), by the process ids it kept; the configuration and the state
+# stay for the next start.
 set -uo pipefail
 
-dir=${TAVORIN_SLURM_DIR:-/var/lib/tavorin-slurm}
+dir=$(realpath -m "${TAVORIN_SLURM_DIR:-$(dirname "$0")/../build/slurm}")
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=TAVORIN_SLURM_DIR bash "$0" "$@"
+  exec sudo TAVORIN_SLURM_DIR="$dir" bash "$0" "$@"
 fi
 
-for daemon in slurmd slurmctld munged; do
-  pid_file=$dir/$daemon.pid
+for pid_file in "$dir/slurmd.pid" "$dir/slurmctld.pid" "$dir/munge/munged.pid"; do
   [ -s "$pid_file" ] || continue
   pid=$(cat "$pid_file")
   if kill -0 "$pid" 2>/dev/null; then

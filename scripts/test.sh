@@ -8,10 +8,13 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-# The sweep tests submit job arrays to a single-node Slurm on this machine.
-# The trap comes first, so that a start that fails half-way leaves no daemon behind.
+# The sweep tests submit job arrays to a single-node Slurm of this tree's own (its folder
+# and its ports), so that test runs of two clones on one machine never meet. The trap
+# comes first, so that a start that fails half-way leaves no daemon behind.
+export TAVORIN_SLURM_DIR=$PWD/build/slurm
 trap 'bash scripts/slurm-stop.sh' EXIT
 bash scripts/slurm-start.sh
+source "$TAVORIN_SLURM_DIR/env"
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/qimage_canvas.h"
+#include "files/staged_output.h"
 #include "plot/frames.h"
 #include "plot/mission_drawings.h"
 #include "plot/paving_drawing.h"
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path out = argv[1];
   try {
-    std::filesystem::create_directories(out);
+    // Put in place as a run's pictures are (files/staged_output.h).
+    staged_output staged(out);
     panes p;
     const observer_map map = demo_map();
     draw_paving(p.frames[pane_sivia], map);
@@ -134,10 +136,13 @@ int main(int argc, char** argv) {
     draw_diagram(p.frames[pane_diagramme]);
     draw_time_series(p.frames);
     for (int i = 0; i < pane_count; ++i) {
-      const std::filesystem::path bmp = out / pane_layouts[i].file;
-      p.canvases[i]->save_bmp(bmp);
-      p.canvases[i]->save_png(std::filesystem::path(bmp).replace_extension(".png"));
+      const std::filesystem::path bmp = pane_layouts[i].file;
+      const staged_file& b = staged.create(bmp);
+      p.canvases[i]->save_bmp(picture_file{b.fd(), b.target()});
+      const staged_file& png = staged.create(std::filesystem::path(bmp).replace_extension(".png"));
+      p.canvases[i]->save_png(picture_file{png.fd(), png.target()});
     }
+    staged.commit();
   } catch (const std::exception& e) {
     std::cerr << "tavorin-draw-demo: " << e.what() << "\n";
     return 1;

@@ -7,6 +7,6 @@ tavorin_library(tavorin_evaluation SOURCES log_reader.cpp evaluation.cpp HEADERS
 
 find_package(CLI11 REQUIRED)
 add_executable(tavorin-evaluate ${CMAKE_CURRENT_LIST_DIR}/evaluate.cpp)
-target_link_libraries(tavorin-evaluate PRIVATE tavorin_evaluation tavorin_observer CLI11::CLI11)
-target_link_libraries(tavorin-evaluate PRIVATE tavorin_build_version)
+target_link_libraries(tavorin-evaluate PRIVATE tavorin_evaluation tavorin_observer tavorin_files
+                                               tavorin_build_version CLI11::CLI11)
 install(TARGETS tavorin-evaluate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

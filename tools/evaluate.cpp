@@ -4,16 +4,35 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/build_version.h"
+#include "files/staged_output.h"
 #include "observer/observer.h"
 #include "tools/evaluation.h"
 #include "tools/log_reader.h"
 #include "tools/truth_file.h"
+
+namespace {
+// Puts the table in place as a run puts its files (files/staged_output.h), with the lock of
+// its folder held, never over one of the files it was made from.
+void write_table(const std::filesystem::path& file, const std::string& text,
+                 const std::vector<std::pair<std::filesystem::path, std::string>>& inputs) {
+  const std::filesystem::path folder =
+      file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  if (!std::filesystem::is_directory(folder))
+    throw std::runtime_error(file.string() + ": cannot be written (no folder " + folder.string() +
+                             ")");
+  staged_output staged(folder);
+  for (const auto& [input, what] : inputs)
+    staged.keep(input, what + ", which the evaluation reads");
+  staged.create_at(file).stream() << text;
+  staged.commit();
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -43,12 +62,11 @@ int main(int argc, char** argv) {
     const mission_log log = read_estimates(log_path);
     const std::vector<true_pose> truth = read_truth(fs::path(folder) / "truth.txt");
     const evaluation e = evaluate(log, truth, obs.settings.window_size);
-    if (!table_file.empty()) {
-      std::ofstream table(table_file, std::ios::binary | std::ios::trunc);
-      table << step_table(log, truth, obs.settings.window_size);
-      table.close();
-      if (!table) throw std::runtime_error(table_file + ": cannot be written");
-    }
+    if (!table_file.empty())
+      write_table(table_file, step_table(log, truth, obs.settings.window_size),
+                  {{fs::path(folder) / "observer.txt", "the mission's observer.txt"},
+                   {fs::path(folder) / "truth.txt", "the mission's truth.txt"},
+                   {log_path, "the log"}});
     std::cout << evaluation_table(log_path.string(), e);
     return e.contained == e.steps && !e.lost ? 0 : 1;
   } catch (const std::exception& e) {

@@ -1,20 +1,13 @@
 #include "tools/mission_files.h"
 
-#include <fstream>
+#include <sys/stat.h>
+
 #include <sstream>
 #include <stdexcept>
 
+#include "files/staged_output.h"
 #include "observer/observer_file.h"
 #include "tools/number_text.h"
-
-namespace {
-void write_file(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw std::runtime_error(file.string() + ": cannot be written");
-}
-}  // namespace
 
 std::string observer_text(const scenario& s) {
   return observer_file_text(s.settings, s.map, "scenario " + s.name + ": " + s.description);
@@ -44,9 +37,21 @@ std::string truth_text(const simulated_mission& m) {
 }
 
 void write_mission(const std::filesystem::path& folder, const scenario& s, std::uint64_t seed,
-                   const simulated_mission& m) {
-  std::filesystem::create_directories(folder);
-  write_file(folder / "observer.txt", observer_text(s));
-  write_file(folder / "data.txt", data_text(s, seed, m));
-  write_file(folder / "truth.txt", truth_text(m));
+                   const simulated_mission& m, const mission_write& how) {
+  staged_output staged(folder);
+  for (const std::filesystem::path& input : how.inputs)
+    staged.keep(input, "a file the simulation reads");
+  if (!how.replace) {
+    for (const char* name : {"observer.txt", "data.txt"}) {
+      struct stat there {};
+      if (::lstat((folder / name).c_str(), &there) == 0)
+        throw std::runtime_error((folder / name).string() +
+                                 ": holds a mission already, which is left as it is; pass "
+                                 "--force to replace it");
+    }
+  }
+  staged.create("observer.txt").stream() << observer_text(s);
+  staged.create("data.txt").stream() << data_text(s, seed, m);
+  staged.create("truth.txt").stream() << truth_text(m);
+  staged.commit();
 }

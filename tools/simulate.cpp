@@ -40,6 +40,7 @@ struct simulate_options {
   map_options map;
   std::vector<double> map_offset;
   scenario_options changes;  // of the settings, the sensors, the timing and the drift
+  bool force = false;
 };
 
 // The options that choose the mission: the scenario or the map and path that replace its
@@ -81,6 +82,9 @@ void add_mission_options(CLI::App& app, simulate_options& o) {
       "UINT");
   app.add_option("--seed", o.seed, "seed of the random generator")->required()->check(whole_number);
   app.add_option("--out", o.out, "folder that receives the three files")->required();
+  app.add_flag("--force", o.force,
+               "replace the observer.txt and data.txt of a mission already in --out (without it, "
+               "such a folder is refused)");
   app.add_option("--samples", o.samples, "number of samples (default: about 60 time units)")
       ->check(CLI::PositiveNumber);
 }
@@ -193,7 +197,11 @@ void simulate_and_write(const scenario& s, const simulate_options& o) {
                              e.what());
   }
   const simulated_mission m = simulate(s, o.seed, o.samples);
-  write_mission(o.out, s, o.seed, m);
+  mission_write how;
+  how.replace = o.force;
+  for (const std::string& input : {o.map_file, o.path_file})
+    if (!input.empty()) how.inputs.emplace_back(input);
+  write_mission(o.out, s, o.seed, m, how);
   // The replay logs every sample but the last few.
   const std::size_t left = samples_left_at_end;
   const std::size_t logged = m.samples.size() > left ? m.samples.size() - left : 0;

@@ -27,6 +27,7 @@ from tavorin_runs import (  # noqa: F401  (passed on to importers)
 import tavorin_compare_plot  # noqa: E402
 import tavorin_paving_plot  # noqa: E402
 import tavorin_sweep_plot  # noqa: E402
+from tavorin_staged_output import StagedOutput, printable  # noqa: E402
 
 VERSION = "@PROJECT_VERSION@"
 COMMIT = "@TAVORIN_COMMIT@"
@@ -157,7 +158,7 @@ def plot_widths(ax, steps, smoothed=None):
 
 
 def mission_name(folder, observer):
-    name = os.path.basename(os.path.normpath(os.path.abspath(folder)))
+    name = printable(os.path.basename(os.path.normpath(os.path.abspath(folder))))
     title = observer.get("title", "")
     if title.startswith("scenario "):
         title = title.split(":", 1)[-1].strip()
@@ -203,14 +204,21 @@ def run_figure(observer, steps, truth=None, name="mission", smoothed=None):
 
 
 def save(fig, prefix, formats=("png", "svg")):
-    """Writes the figure as prefix.png, prefix.svg (or the formats given); returns the
+    """Writes the figure as prefix.png, prefix.svg (or the formats given), put in place
+    together as a replay puts its files (tavorin_staged_output: the folder's lock, each file
+    afresh, never through a link, moved in at the end, none when one fails); returns the
     files."""
+    folder, base = os.path.split(str(prefix))
     files = []
-    for fmt in formats:
-        name = f"{prefix}.{fmt}"
-        fig.savefig(name, dpi=110 if fmt == "png" else None)
-        files.append(name)
-    plt.close(fig)
+    try:
+        with StagedOutput(folder or ".") as staged:
+            for fmt in formats:
+                fig.savefig(staged.create(f"{base}.{fmt}"), format=fmt,
+                            dpi=110 if fmt == "png" else None)
+                files.append(f"{prefix}.{fmt}")
+            staged.commit()
+    finally:
+        plt.close(fig)
     return files
 
 
@@ -228,12 +236,9 @@ def _run_command(args):
                          "estimates in the run")
     name = args.title or mission_name(args.mission or args.folder, observer)
     out = args.output or os.path.join(args.folder, "plot")
-    directory = os.path.dirname(out)
-    if directory:
-        os.makedirs(directory, exist_ok=True)
     formats = ["png"] + [f for f in args.format.split(",") if f and f != "png"]
     for name_written in save(run_figure(observer, steps, truth, name, smoothed), out, formats):
-        print(name_written)
+        print(printable(name_written))
 
 
 def main(argv=None):
@@ -272,7 +277,7 @@ def main(argv=None):
     args = parser.parse_args(argv)
     try:
         args.handler(args)
-    except (InputError, OSError) as e:
-        print(f"tavorin-plot: {e}", file=sys.stderr)
+    except (InputError, OSError, UnicodeError) as e:
+        print(f"tavorin-plot: {printable(e)}", file=sys.stderr)
         return 2
     return 0

@@ -4,7 +4,9 @@
 // left behind goes with the next run.
 #include "files/staged_output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,13 +209,19 @@ TEST_F(StagedOutput, TheNextRunRemovesWhatKilledRunsLeftAndKeepsWhatLivingRunsHo
     write_file(out / name / "new" / "info.txt", "partial log");
     write_file(out / name / "info.txt.part", "partial log");
   }
-  staged_output living(out);
+  // A folder that a living run holds locked.
+  const std::string living = ".tavorin-run-" + alive + "-Living";
+  fs::create_directories(out / living / "new");
+  const int living_lock = ::open((out / living).c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(living_lock, LOCK_EX), 0);
   staged_output next(out);
   const std::set<std::string> left = run_folders(out);
   EXPECT_EQ(left.count(killed), 0u);
   EXPECT_EQ(left.count(earlier_version), 0u);
   EXPECT_EQ(left.count(being_made), 1u);
+  EXPECT_EQ(left.count(living), 1u);
   EXPECT_EQ(left.size(), 3u);  // being_made, the living run's and the next run's
+  ::close(living_lock);
 }
 
 TEST_F(StagedOutput, AnOutputFolderThatCannotBeMadeIsNamed) {

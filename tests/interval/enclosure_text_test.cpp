@@ -1,11 +1,15 @@
 // The outward text of intervals: the bounds as written still hold what was computed.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "interval/interval.h"
 #include "mpfi_reference.h"
@@ -84,6 +88,74 @@ TEST(EnclosureText, WrittenBoundsEncloseTheComputedOnes) {
   mpfr_clear(bound);
   // Most draws have two distinct bounds; the test is not left to a handful of them.
   EXPECT_GT(checked, 10000);
+}
+
+// The bounds where the text's digits are fewest or its decimal next to the double's range:
+// the largest doubles, whose upper text lies beyond the largest double, and the
+// subnormals, whose doubles hold fewer than fourteen digits. Each written bound is checked
+// against MPFR on its side, and is the nearest fourteen-digit decimal on that side: less
+// than one unit of its fourteenth digit away.
+TEST(EnclosureText, ExtremeBoundsAgainstMpfr) {
+  constexpr double largest = std::numeric_limits<double>::max();
+  constexpr double smallest = std::numeric_limits<double>::denorm_min();
+  constexpr double normal = std::numeric_limits<double>::min();
+  std::vector<double> values = {largest,
+                                std::nextafter(largest, 0.0),
+                                1.7976931348623e308,
+                                1e308,
+                                normal,
+                                std::nextafter(normal, 0.0),
+                                std::nextafter(normal, 1.0),
+                                smallest,
+                                2 * smallest,
+                                3 * smallest,
+                                1e-310,
+                                1e-320,
+                                4.9406564584124e-324,
+                                2.2250738585072e-308};
+  std::mt19937_64 rng(12345);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = rng();
+    // A subnormal (exponent field 0), and a double of the largest binade.
+    values.push_back(std::bit_cast<double>(bits & 0x000FFFFFFFFFFFFFull));
+    values.push_back(std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x7FE0000000000000ull));
+  }
+  mpfr_t written, gap, unit;
+  mpfr_inits2(4096, written, gap, unit, static_cast<mpfr_ptr>(nullptr));
+  const auto check = [&](const std::string& text, double v, bool lower) {
+    // Read rounded towards v's side of the text: when even that lies on the right side of
+    // v, the text itself does.
+    ASSERT_EQ(mpfr_set_str(written, text.c_str(), 10, lower ? MPFR_RNDU : MPFR_RNDD), 0) << text;
+    if (lower)
+      ASSERT_LE(mpfr_cmp_d(written, v), 0) << text << " above " << v;
+    else
+      ASSERT_GE(mpfr_cmp_d(written, v), 0) << text << " below " << v;
+    mpfr_sub_d(gap, written, v, MPFR_RNDN);
+    mpfr_abs(gap, gap, MPFR_RNDN);
+    const long leading = static_cast<long>(std::floor(std::log10(std::fabs(v))));
+    mpfr_set_si(unit, 10, MPFR_RNDN);
+    mpfr_pow_si(unit, unit, leading - 13 + 1, MPFR_RNDN);  // a unit of the 14th digit, * 10
+    ASSERT_LT(mpfr_cmp(gap, unit), 0) << text << " for " << v;
+  };
+  int checked = 0;
+  for (const double magnitude : values) {
+    if (magnitude == 0) continue;
+    for (const double v : {magnitude, -magnitude}) {
+      const std::string low = enclosure_text(interval(v, std::nextafter(v, inf)));
+      const std::string high = enclosure_text(interval(std::nextafter(v, -inf), v));
+      if (std::isfinite(std::nextafter(v, inf))) check(low.substr(1, low.find(", ") - 1), v, true);
+      if (std::isfinite(std::nextafter(v, -inf)))
+        check(high.substr(high.find(", ") + 2, high.size() - high.find(", ") - 4), v, false);
+      ++checked;
+    }
+  }
+  mpfr_clears(written, gap, unit, static_cast<mpfr_ptr>(nullptr));
+  EXPECT_GT(checked, 40000);
+  // The cases that were written wrong: the largest double as 0, a subnormal on the wrong side.
+  EXPECT_EQ(enclosure_text(interval(-1, largest)), "[-1, 1.7976931348624e+308] ");
+  EXPECT_EQ(enclosure_text(interval(-largest, -1)), "[-1.7976931348624e+308, -1] ");
+  EXPECT_EQ(enclosure_text(interval(smallest, 2 * smallest)),
+            "[4.9406564584124e-324, 9.881312916825e-324] ");
 }
 
 }  // namespace

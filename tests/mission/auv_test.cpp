@@ -157,6 +157,10 @@ TEST_F(AuvTest, BadInputIsAnInputErrorNamingTheFileAndLine) {
     SCOPED_TRACE(c.name);
     expect_input_error(c.text, c.line, "eight numbers");
   }
+  // The rest of a comment longer than a piece is read as a line, and said to be one.
+  expect_input_error("% " + std::string(300, 'c') + "\n0 1 2 3 4 5 6 7\n", 1,
+                     "is a comment longer than 255 characters: its characters after the 255th "
+                     "are read as a line of their own, here as the first sample");
   const fs::path missing = folder_ / "absent.txt";
   try {
     auv a(missing);

@@ -62,6 +62,36 @@ TEST(GuaranteedMode, KeepsAnExactPoseThatRoundingToNearestLoses) {
   EXPECT_TRUE(!y.isempty && y.inf <= 0.1 && 0.1 <= y.sup && Width(y) < 1e-12) << describe(y);
   EXPECT_NE(guaranteed.log.find("yhat=[0.099999999999999, 0.10000000000001] "), std::string::npos)
       << guaranteed.log;
+
+  // Rounded to nearest, each point-valued coordinate is warned of, naming --guaranteed; the
+  // run goes on and logs as it did.
+  struct warned : mission_status {
+    std::vector<std::string> texts;
+    void show(const std::string&, bool) override {}
+    void warn(const input_warning& w) override { texts.push_back(w.text()); }
+  };
+  for (const bool outward : {false, true}) {
+    mission m;
+    m.run.input_folder = folder.path();
+    m.run.guaranteed = outward;
+    warned status;
+    std::ostringstream log;
+    GO(m, log, status);
+    EXPECT_EQ(log.str(), outward ? guaranteed.log : nearest.log);
+    const std::string file = (folder / "observer.txt").string();
+    const std::vector<std::string> expected =
+        outward ? std::vector<std::string>{}
+                : std::vector<std::string>{
+                      file +
+                          ": x_min = x_max: the initial box's x is a point, which "
+                          "rounding to nearest loses on most missions; --guaranteed "
+                          "rounds outward and keeps it",
+                      file +
+                          ": heading_min = heading_max: the initial box's heading is "
+                          "a point, which rounding to nearest loses on most missions; "
+                          "--guaranteed rounds outward and keeps it"};
+    EXPECT_EQ(status.texts, expected);
+  }
 }
 
 double median(std::vector<double> v) {

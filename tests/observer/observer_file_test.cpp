@@ -343,8 +343,6 @@ TEST_F(ObserverFileTest, SettingsBeyondTheirLimitsAreRefusedWithTheLimit) {
       {5, "0 inf -1 6", "x_max is inf; the initial box needs finite bounds"},
       {5, "0 8 -1e400 6", "y_min is -inf; the initial box needs finite bounds"},
       {7, "-inf 3", "heading_min is -inf; the initial box needs finite bounds"},
-      {7, "-3.3 1e9", "must lie less than two turns (4 pi = 12.566) apart, not 1000000003.3"},
-      {7, "6.3 -6.3", "must lie less than two turns (4 pi = 12.566) apart, not 12.6"},
       {9, "inf 0.04 0.02", "x_noise must be finite"},
       {9, "0.03 -inf 0.02", "y_noise must be finite"},
       {9, "0.03 0.04 2e306", "heading_noise must lie between -1000 and 1000"},
@@ -354,6 +352,15 @@ TEST_F(ObserverFileTest, SettingsBeyondTheirLimitsAreRefusedWithTheLimit) {
     SCOPED_TRACE(c.text);
     expect_input_error(write(join(base_with(c.line, c.text))), c.line, c.expected);
   }
+  // An integer written as a real reads as its leading digits; the fault it causes in a later
+  // record says so.
+  for (const char* window : {"1e3", "1.5"}) {
+    SCOPED_TRACE(window);
+    expect_input_error(write(join(base_with(1, window))), 2,
+                       "outlier_count must lie between 0 and window_size - 1 = 0; window_size "
+                       "reads as 1 from \"" +
+                           std::string(window) + "\" at line 1");
+  }
 }
 
 TEST_F(ObserverFileTest, TheLimitsThemselvesAndOtherInfinitiesAreRead) {
@@ -362,7 +369,7 @@ TEST_F(ObserverFileTest, TheLimitsThemselvesAndOtherInfinitiesAreRead) {
   lines[2] = "100000";
   lines[3] = "-5";  // no split at all
   lines[5] = "inf";
-  lines[6] = "-6.28 6.28";  // just short of two turns
+  lines[6] = "-3.3 1e9";  // any finite heading range, however many turns
   lines[7] = "inf -inf";
   lines[8] = "1e300 0 -1000";
   lines[9] = "4 3 inf";
@@ -372,7 +379,7 @@ TEST_F(ObserverFileTest, TheLimitsThemselvesAndOtherInfinitiesAreRead) {
   EXPECT_EQ(s.static_bisections, max_bisections);
   EXPECT_EQ(s.dynamic_bisections, -5);
   EXPECT_EQ(s.heading_offset, INFINITY);
-  EXPECT_EQ(s.heading_max, 6.28);
+  EXPECT_EQ(s.heading_max, 1e9);
   EXPECT_EQ(s.heading_error, -INFINITY);
   EXPECT_EQ(s.x_noise, 1e300);
   EXPECT_EQ(s.heading_noise, -max_heading_noise);

@@ -212,3 +212,75 @@ TEST_F(Soundness, TheStateContractorKeepsTheNewestPoseOfAnExactWindow) {
   EXPECT_GT(narrowed, trials / 2);
 }
 }  // namespace
+
+namespace {
+// The paving's promise, whatever the points it splits its boxes at: the box of a step holds
+// every pose that the readings and the model allow. A vehicle held still in the room reads
+// a window of ranges (one of them wrong) and headings; poses drawn round the truth that
+// agree with the heading readings, the area and all but outlier_count of the ranges (each
+// with a margin of 1e-9, far beyond any rounding) must all lie in the box the static
+// localisation gives, rounded outward or to nearest.
+TEST_F(Soundness, ThePavedBoxHoldsEveryPoseTheReadingsAllowInBothRoundings) {
+  constexpr double margin = 1e-9;
+  int allowed_poses = 0, narrow = 0;
+  for (int t = 0; t < 24; ++t) {
+    observer_settings s = room_settings(6, 1);
+    s.static_bisections = 40;
+    s.x_noise = s.y_noise = s.heading_noise = 0;
+    const pose truth = random_pose();
+    std::vector<double> ranges, beams, headings;
+    for (int k = 0; k < s.window_size; ++k) {
+      beams.push_back(uniform(-PI, PI));
+      const double r = cast_ray(map_, truth.x, truth.y, truth.heading + beams.back());
+      ranges.push_back(k == 2 ? uniform(0, 9) : r + uniform(-0.8, 0.8) * s.range_error);
+      headings.push_back(truth.heading + s.heading_offset + uniform(-0.8, 0.8) * s.heading_error);
+    }
+    // Whether the readings and the model (a vehicle held still) allow pose p.
+    const auto allowed = [&](const pose& p) {
+      if (p.x < s.x_min + margin || p.x > s.x_max - margin || p.y < s.y_min + margin ||
+          p.y > s.y_max - margin ||
+          std::hypot(p.x - s.area_x, p.y - s.area_y) > s.area_radius - margin)
+        return false;
+      int agreeing = 0;
+      for (int k = 0; k < s.window_size; ++k) {
+        const double off = std::remainder(headings[k] - s.heading_offset - p.heading, 2 * PI);
+        if (std::fabs(off) > s.heading_error - margin) return false;
+        const double r = cast_ray(map_, p.x, p.y, p.heading + beams[k]);
+        agreeing += std::fabs(ranges[k] - r) <= s.range_error - margin;
+      }
+      return agreeing >= s.window_size - s.outlier_count;
+    };
+    std::vector<pose> poses;
+    for (int i = 0; i < 20000; ++i) {
+      const pose p{truth.x + uniform(-0.15, 0.15), truth.y + uniform(-0.15, 0.15),
+                   truth.heading + uniform(-0.06, 0.06)};
+      if (allowed(p)) poses.push_back(p);
+    }
+    ASSERT_TRUE(allowed(truth));
+    allowed_poses += static_cast<int>(poses.size());
+    for (const bool outward : {true, false}) {
+      SCOPED_TRACE(testing::Message()
+                   << "trial " << t << (outward ? ", outward" : ", nearest") << ", truth "
+                   << truth.x << " " << truth.y << " " << truth.heading);
+      observer o = ready_observer(s, map_);
+      o.guaranteed = outward;
+      for (int k = 0; k < s.window_size; ++k) o.static_step(ranges[k], beams[k], headings[k], 0.1);
+      const box& X = o.last_step.localised;
+      ASSERT_FALSE(X.is_empty());
+      // The readings narrow the box to well within the initial one.
+      narrow += X[1].sup - X[1].inf < 1 && X[2].sup - X[2].inf < 1;
+      for (const pose& p : poses) {
+        // The heading up to whole turns: the box may hold it a turn away.
+        const double turn = std::round((Center(X[3]) - p.heading) / (2 * PI)) * 2 * PI;
+        ASSERT_TRUE(X[1].inf <= p.x && p.x <= X[1].sup && X[2].inf <= p.y && p.y <= X[2].sup &&
+                    X[3].inf <= p.heading + turn && p.heading + turn <= X[3].sup)
+            << "pose " << p.x << " " << p.y << " " << p.heading << " outside " << X[1] << " "
+            << X[2] << " " << X[3];
+      }
+    }
+  }
+  // Enough poses, and boxes narrow enough, for the test to mean something.
+  EXPECT_GT(allowed_poses, 5000);
+  EXPECT_GT(narrow, 24);
+}
+}  // namespace

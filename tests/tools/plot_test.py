@@ -52,6 +52,47 @@ class PlotTest(unittest.TestCase):
             self.assertIn("<svg", svg)
             self.assertIn("Mission pool", svg)
 
+    def test_the_pictures_are_put_in_place_as_a_replay_puts_its_files(self):
+        import tavorin_staged_output as staged
+
+        with tempfile.TemporaryDirectory() as root:
+            folder = os.path.join(os.fsencode(root), b"run\xff")
+            os.mkdir(folder)
+            victim = os.path.join(root, "victim")
+            with open(victim, "w") as f:
+                f.write("not to be touched")
+            os.symlink(victim, os.path.join(folder, b"plot.svg"))
+            # What a writer killed in its commit left: a record naming a file still to move.
+            dead = os.fork()
+            if dead == 0:
+                os._exit(0)
+            os.waitpid(dead, 0)
+            left = os.path.join(folder, f".tavorin-run-{dead}-AbC123".encode())
+            os.makedirs(os.path.join(left, b"new"))
+            with open(os.path.join(left, b"new", b"extra.txt"), "w") as f:
+                f.write("the killed writer's")
+            with open(os.path.join(left, b"commit"), "wb") as f:
+                f.write(b"tavorin-commit 1\n-extra.txt\0")
+
+            out = os.path.join(folder, b"plot")
+            args = ["run", POOL, "--log", POOL_LOG, "-o", os.fsdecode(out)]
+            self.assertEqual(tavorin_plot.main(args), 0)
+            with open(victim) as f:
+                self.assertEqual(f.read(), "not to be touched")
+            self.assertFalse(os.path.islink(os.path.join(folder, b"plot.svg")))
+            with open(os.path.join(folder, b"extra.txt")) as f:
+                self.assertEqual(f.read(), "the killed writer's")
+            self.assertEqual(sorted(os.listdir(folder)), [b"extra.txt", b"plot.png", b"plot.svg"])
+
+            # A folder that another run holds is refused, and nothing is written there.
+            lock = staged.lock_folder(folder)
+            try:
+                os.unlink(os.path.join(folder, b"plot.png"))
+                self.assertEqual(tavorin_plot.main(args), 2)
+                self.assertEqual(sorted(os.listdir(folder)), [b"extra.txt", b"plot.svg"])
+            finally:
+                os.close(lock)
+
     def test_a_smoothed_table_is_drawn_beside_the_estimates_and_must_match_them(self):
         with tempfile.TemporaryDirectory() as folder:
             table = os.path.join(folder, "smoothed.csv")

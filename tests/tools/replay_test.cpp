@@ -85,3 +85,29 @@ TEST_P(ReplayOnDrawnMap, EveryLoggedBoxHoldsTheTruePose) {
 INSTANTIATE_TEST_SUITE_P(Files, ReplayOnDrawnMap, ::testing::Values("room.geojson", "room.dxf"),
                          [](const auto& info) { return std::string(info.param).substr(5); });
 }  // namespace
+
+// A heading range of many turns is taken as any other: the mission replays, its estimate
+// is lost soon (two headings a turn apart fit every reading alike), and every logged box
+// holds the true pose.
+TEST(WideHeadingRange, ReplaysAndHoldsTheTruthOnEveryLoggedStep) {
+  for (const double half_width : {9.0, 1e9}) {
+    SCOPED_TRACE(half_width);
+    const std::uint64_t seed = test_rng()();
+    scenario s = find_scenario("pool");
+    s.settings.heading_min = -half_width;
+    s.settings.heading_max = half_width;
+    temp_folder folder;
+    const simulated_mission simulated = simulate(s, seed);
+    write_mission(folder.path(), s, seed, simulated);
+
+    mission m;
+    silent_status status;
+    std::stringstream log;
+    m.run.input_folder = folder.path();
+    GO(m, log, status);
+    const evaluation e =
+        evaluate(parse_log(log), read_truth(folder / "truth.txt"), s.settings.window_size);
+    EXPECT_GT(e.steps, 0);
+    EXPECT_EQ(e.contained, e.steps) << evaluation_table("pool", e);
+  }
+}

@@ -77,7 +77,9 @@ class Folder(unittest.TestCase):
 class Table(Folder):
     def test_a_row_per_run_in_file_order_with_the_figures_of_each(self):
         path = self.write_sweep(SMALL_SWEEP)
-        done = sweep(path, "--jobs", 3)
+        done = sweep(path, "--jobs", 3, check=False)
+        # Three runs failed: exit status 1, with every row in the table.
+        self.assertEqual(done.returncode, 1, done.stderr)
         self.assertIn("12 runs, 0 already done, 12 to do", done.stdout)
         rows = read_table(self.folder / "sweep.sweep" / "results.csv")
         self.assertEqual([r["run"] for r in rows], [
@@ -122,7 +124,7 @@ class Table(Folder):
 
         # Collecting again gives the same table.
         before = (self.folder / "sweep.sweep" / "results.csv").read_text()
-        sweep("collect", path)
+        self.assertEqual(sweep("collect", path, check=False).returncode, 1)
         self.assertEqual((self.folder / "sweep.sweep" / "results.csv").read_text(), before)
 
     def test_a_mission_on_a_map_and_path_of_ones_own(self):
@@ -224,9 +226,10 @@ dynamic_bisections = [20, 21, 22, 23, 24, 25]
 class Slurm(Folder):
     def test_a_job_array_gives_the_table_of_the_local_pool(self):
         path = self.write_sweep(SMALL_SWEEP)
-        sweep(path, "-o", self.folder / "local", "--jobs", 2)
+        sweep(path, "-o", self.folder / "local", "--jobs", 2, check=False)
         done = sweep(path, "-o", self.folder / "slurm", "--slurm", "--wait", "--time", "10",
-                     "--mem", "200M", "--chunk", "3")
+                     "--mem", "200M", "--chunk", "3", check=False)
+        self.assertEqual(done.returncode, 1, done.stderr)
         self.assertIn("12 runs, 0 already done, 12 to submit", done.stdout)
         logs = list((self.folder / "slurm" / "slurm").glob("task-*.log"))
         self.assertEqual(len(logs), 4)
@@ -243,9 +246,165 @@ class Slurm(Folder):
         while subprocess.run(["squeue", "-h", "-j", job, "-o", "%i"], capture_output=True,
                              text=True).stdout.strip() and time.monotonic() < deadline:
             time.sleep(0.5)
-        sweep("collect", path, "-o", self.folder / "later")
+        self.assertEqual(sweep("collect", path, "-o", self.folder / "later",
+                               check=False).returncode, 1)
         self.assertEqual(without_wall_time(read_table(self.folder / "later" / "results.csv")),
                          without_wall_time(local))
+
+
+# Budgets that make each run of the pool take a second or more, and ten seconds or more.
+SLOWER_SWEEP = """
+[[missions]]
+scenario = "pool"
+seeds = [1]
+[grid]
+static_bisections = [3000]
+dynamic_bisections = [3000, 3001, 3002, 3003]
+"""
+SLOW_SWEEP = """
+[[missions]]
+scenario = "pool"
+seeds = [1]
+[grid]
+static_bisections = [600]
+dynamic_bisections = [300, 301, 302, 303]
+"""
+
+
+def descendants(pid):
+    """The processes below pid, from /proc."""
+    found, todo = [], [pid]
+    while todo:
+        parent = todo.pop()
+        try:
+            tasks = os.listdir(f"/proc/{parent}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{parent}/task/{task}/children") as f:
+                    children = [int(c) for c in f.read().split()]
+            except OSError:
+                continue
+            found += children
+            todo += children
+    return found
+
+
+def replays_of(pids):
+    """Those of pids that are replays (tavorin) still running."""
+    running = []
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                argv0 = f.read().split(b"\0")[0]
+            with open(f"/proc/{pid}/stat") as f:
+                zombie = f.read().rsplit(")", 1)[1].split()[0] == "Z"
+        except OSError:
+            continue
+        if argv0 == os.fsencode(TAVORIN) and not zombie:
+            running.append(pid)
+    return running
+
+
+def wait_for(condition, limit=60):
+    deadline = time.monotonic() + limit
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.02)
+    return True
+
+
+class Guards(Folder):
+    def test_a_plan_that_cannot_be_run_is_refused_before_the_first_run(self):
+        cases = [
+            ("[[missions]]\nfolder = 'tiny'\n[[missions]]\nfolder = 'tyni'\n",
+             "missions entry 2: the mission folder"),
+            ("[[missions]]\nscenario = 'pool'\nseeds = { first = 0, count = 100000000 }\n",
+             "is more than the 1000000 runs a sweep may hold"),
+            ("[[missions]]\nfolder = 'tiny'\n[grid]\nwindow_size = [" + ", ".join(
+                str(3 + k % 5) for k in range(1001)) + "]\noutlier_count = ["
+             + ", ".join("0" for _ in range(1001)) + "]\n", "more than the 1000000"),
+        ]
+        for text, message in cases:
+            with self.subTest(message):
+                path = self.write_sweep(text)
+                done = sweep(path, check=False)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(message, done.stderr)
+                self.assertFalse((self.folder / "sweep.sweep").exists())
+        latin = self.folder / "latin.toml"
+        latin.write_bytes(b"# caf\xe9\n[[missions]]\nfolder = 'tiny'\n")
+        (self.folder / "a-folder.toml").mkdir()
+        for path, message in ((latin, "is not UTF-8 text"),
+                              (self.folder / "a-folder.toml", "cannot be read")):
+            with self.subTest(message):
+                done = sweep(path, check=False)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(message, done.stderr)
+                self.assertNotIn("Traceback", done.stderr)
+
+    def test_run_folders_stay_inside_the_output_folder(self):
+        path = self.write_sweep("[[missions]]\nfolder = 'tiny'\nname = '../../escaped'\n"
+                                "[grid]\nwindow_size = [3]\n")
+        sweep(path)
+        results = list((self.folder / "sweep.sweep" / "runs").glob("*/*/result.json"))
+        self.assertEqual(len(results), 1)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["sweep.sweep", "sweep.toml", "tiny"])
+        self.assertFalse((self.folder.parent / "escaped").exists())
+
+    def test_odd_files_at_a_results_name_are_answered_with_a_message(self):
+        path = self.write_sweep("[[missions]]\nfolder = 'tiny'\n")
+        run = self.folder / "sweep.sweep" / "runs" / "tiny" / "as-in-observer.txt"
+        run.mkdir(parents=True)
+        for make, kind in ((lambda p: os.mkfifo(p), "not a plain file"),
+                           (lambda p: p.mkdir(), "a folder")):
+            with self.subTest(kind):
+                result = run / "result.json"
+                make(result)
+                done = subprocess.run([SWEEP, path], capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(f"{result}: is {kind}" if kind == "a folder" else kind,
+                              done.stderr)
+                os.rmdir(result) if result.is_dir() else result.unlink()
+
+    def test_a_replay_killed_from_outside_is_a_failed_row(self):
+        path = self.write_sweep(SLOW_SWEEP)
+        started = subprocess.Popen([SWEEP, path, "--jobs", "2"], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+        self.assertTrue(wait_for(lambda: replays_of(descendants(started.pid))))
+        victim = replays_of(descendants(started.pid))[0]
+        os.kill(victim, signal.SIGKILL)
+        _, err = started.communicate(timeout=300)
+        self.assertEqual(started.returncode, 1, err)
+        rows = read_table(self.folder / "sweep.sweep" / "results.csv")
+        failed = [r for r in rows if r["status"] == "failed"]
+        self.assertEqual(len(failed), 1, rows)
+        self.assertEqual(failed[0]["exit_status"], "137")
+        self.assertIn("killed by SIGKILL, which the sweep did not send", failed[0]["error"])
+        self.assertEqual(sum(r["status"] == "ok" for r in rows), 3)
+
+    def test_the_replays_end_with_the_sweep_however_it_ends(self):
+        for signum in (signal.SIGKILL, signal.SIGHUP):
+            with self.subTest(signal.Signals(signum).name):
+                path = self.write_sweep(SLOWER_SWEEP)
+                # A session of its own, as a terminal would start it.
+                started = subprocess.Popen([SWEEP, path, "--jobs", "2"],
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                           text=True, start_new_session=True)
+                self.assertTrue(wait_for(lambda: replays_of(descendants(started.pid))))
+                replays = replays_of(descendants(started.pid))
+                started.send_signal(signum)
+                _, err = started.communicate(timeout=120)
+                self.assertEqual(started.returncode,
+                                 -signum if signum == signal.SIGKILL else 128 + signum, err)
+                # Stopped at their next step, long before they would have ended.
+                self.assertTrue(wait_for(lambda: not replays_of(replays), 5),
+                                "replays outlived the sweep")
+                runs = self.folder / "sweep.sweep" / "runs" / "pool-seed1"
+                self.assertFalse(any(runs.glob("*/.tavorin-run-*")) and signum != signal.SIGKILL)
+                shutil.rmtree(self.folder / "sweep.sweep")
 
 
 if __name__ == "__main__":
@@ -259,4 +418,4 @@ if __name__ == "__main__":
             sys.exit(77)
         unittest.main(argv=[sys.argv[0], "Slurm", *sys.argv[1:]])
     else:
-        unittest.main(argv=[sys.argv[0], "Table", "Resume", *sys.argv[1:]])
+        unittest.main(argv=[sys.argv[0], "Table", "Resume", "Guards", *sys.argv[1:]])

@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+#include "mission/mission.h"
 #include "support/files.h"
+#include "support/statuses.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -122,5 +125,53 @@ TEST(ToolCommands, AMissionOnAMapAndPathOfOnesOwnIsWrittenOnlyWhenItsWholePathIs
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(work / "X"));  // nothing written
   }
+}
+}  // namespace
+
+// The simulator and the evaluation tool write as a replay does: afresh, never through a
+// link that is there, never over a mission (unless told to) or over the files they read.
+namespace {
+TEST(ToolCommands, TheToolsWriteAsTheReplayDoes) {
+  temp_folder work;
+  const std::string m = (work / "m").string();
+  const std::string simulate =
+      std::string(TAVORIN_SIMULATE) + " --scenario pool --samples 60 --out " + m + " --seed ";
+  write_file(work / "victim", "not to be touched");
+  std::filesystem::create_directories(work / "m");
+  std::filesystem::create_symlink(work / "victim", work / "m" / "truth.txt");
+  ASSERT_EQ(run(simulate + "1").code, 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(work / "m" / "truth.txt"));
+  const std::string first = read_file(work / "m" / "data.txt");
+
+  run_result r = run(simulate + "2");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find(m + "/observer.txt: holds a mission already, which is left as it is; "
+                              "pass --force to replace it"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(read_file(work / "m" / "data.txt"), first);
+  ASSERT_EQ(run(simulate + "2 --force").code, 0);
+  EXPECT_NE(read_file(work / "m" / "data.txt"), first);
+
+  // A log of the mission to evaluate.
+  mission replayed;
+  replayed.run.input_folder = work / "m";
+  std::stringstream log;
+  silent_status quiet;
+  GO(replayed, log, quiet);
+  write_file(work / "m" / "info.txt", log.str());
+  const std::string evaluate = std::string(TAVORIN_EVALUATE) + " " + m + " --table " + m + "/";
+  for (const char* own : {"truth.txt", "observer.txt", "info.txt"}) {
+    SCOPED_TRACE(own);
+    r = run(evaluate + own);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find(", which the evaluation reads; name another file"), std::string::npos)
+        << r.output;
+  }
+  std::filesystem::create_symlink(work / "victim", work / "m" / "steps.csv");
+  r = run(evaluate + "steps.csv");
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_FALSE(std::filesystem::is_symlink(work / "m" / "steps.csv"));
+  EXPECT_EQ(read_file(work / "victim"), "not to be touched");
 }
 }  // namespace

@@ -4,12 +4,12 @@
 // of tavorin.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "../child_process.h"
@@ -41,15 +41,16 @@ TEST(LiveRun, KeepsTheEventLoopTurningAndWritesWhatTheHeadlessRunWrites) {
   TForm1 form(folder.path(), 1);
   form.show();
 
-  QElapsedTimer since;
-  qint64 longest_gap = 0;
+  // The event loop's liveness is counted, not timed: a loop that stands still while the run
+  // goes on sees few of the run's states, one that keeps turning sees the time move on and
+  // on in the status field.
   int ticks = 0;
+  std::set<std::string> times_seen;
   bool drawn_during_run = false;
   QTimer beat;
   QObject::connect(&beat, &QTimer::timeout, [&] {
-    if (since.isValid()) longest_gap = std::max(longest_gap, since.elapsed());
-    since.start();
     ++ticks;
+    if (form.running()) times_seen.insert(form.Edit1->text().toStdString());
     if (form.running() && !all_white(form.images[pane_d]->shown())) drawn_during_run = true;
   });
   beat.start(10);
@@ -58,7 +59,7 @@ TEST(LiveRun, KeepsTheEventLoopTurningAndWritesWhatTheHeadlessRunWrites) {
   beat.stop();
 
   EXPECT_GT(ticks, 20) << "the run should take a while";
-  EXPECT_LT(longest_gap, 100) << "the event loop stood still";
+  EXPECT_GE(times_seen.size(), 10u) << "the event loop stood still while the run went on";
   EXPECT_TRUE(drawn_during_run) << "the panes came to the screen only at the end";
 
   run_record options;

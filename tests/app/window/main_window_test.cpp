@@ -21,6 +21,7 @@
 
 #include "../child_process.h"
 #include "../mission_copy.h"
+#include "files/folder_lock.h"
 #include "support/files.h"
 #include "support/golden_outputs.h"
 #include "support/temp_folder.h"
@@ -229,6 +230,25 @@ TEST_F(MainWindow, TheEndOfARunCountsTheLinesOfDataTxtThatWereRepaired) {
       status.find("warnings on data.txt, the first: " + (folder / "data.txt").string() + ":4: "),
       std::string::npos)
       << status;
+}
+
+// The window's run takes the folder's lock as the command line's does: while another run
+// holds the folder, Start is refused with the reason and writes nothing.
+TEST_F(MainWindow, ARunIntoAFolderAnotherRunHoldsIsRefused) {
+  const std::set<std::string> before = names_in(folder.path());
+  {
+    const folder_lock other(folder.path(), folder_lock::kind::exclusive);
+    TForm1 form(folder.path());
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    ASSERT_TRUE(run_ends(form));
+    const std::string status = form.status_text().toStdString();
+    EXPECT_NE(status.find(": another run (or a Tavorin tool) is writing into this folder; try "
+                          "again once it has ended"),
+              std::string::npos)
+        << status;
+    for (QMessageBox* box : form.findChildren<QMessageBox*>()) delete box;
+  }
+  EXPECT_EQ(names_in(folder.path()), before);
 }
 
 TEST_F(MainWindow, ABrokenMissionIsShownInTheStatusFieldTheStatusBarAndADialog) {
