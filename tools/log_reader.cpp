@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/number_text.h"
@@ -54,7 +55,9 @@ bool take_state(std::string_view text, logged_step& step) {
 }  // namespace
 
 log_error::log_error(int line, const std::string& what)
-    : std::runtime_error("line " + std::to_string(line) + ": " + what), line_(line) {}
+    : std::runtime_error("line " + std::to_string(line) + ": " + what),
+      line_(line),
+      reason_(what) {}
 
 mission_log parse_log(std::istream& in) {
   mission_log log;
@@ -125,6 +128,8 @@ constexpr std::array<const char*, 9> table_columns = {"phase",       "localised_
 constexpr std::array<const char*, 7> diagnostic_columns = {
     "paved", "splits", "budget", "contractions", "pieces", "outliers", "reset"};
 constexpr const char* wall_time_column = "wall_time_s";
+// Where each step stands in the mission, read when the table has every one of them.
+constexpr std::array<const char*, 3> placing_columns = {"step", "data_row", "time"};
 
 std::size_t column_of(const std::vector<std::string_view>& header, std::string_view name) {
   std::size_t k = 0;
@@ -162,6 +167,13 @@ bool rows_field(std::string_view field, std::vector<int>& rows) {
   }
 }
 
+void read_placing(const std::vector<std::string_view>& f, const std::vector<std::size_t>& at,
+                  int number, logged_step& step) {
+  if (!count_field(f[at[0]], step.step) || !count_field(f[at[1]], step.data_row) ||
+      !whole_number(f[at[2]], step.time))
+    throw log_error(number, "expected step and data_row whole numbers from 0, and time a number");
+}
+
 void read_diagnostics(const std::vector<std::string_view>& f, const std::vector<std::size_t>& at,
                       std::size_t time_at, int number, step_diagnostics& did) {
   if (!flag_field(f[at[0]], did.paved) || !count_field(f[at[1]], did.splits) ||
@@ -197,6 +209,10 @@ mission_log parse_estimate_table(std::istream& in) {
       std::all_of(did_at.begin(), did_at.end(), [&](std::size_t k) { return k < header.size(); });
   const std::size_t time_at = column_of(header, wall_time_column);
   log.timed = log.diagnosed && time_at < header.size();
+  std::vector<std::size_t> placing_at;
+  for (const char* name : placing_columns) placing_at.push_back(column_of(header, name));
+  log.placed = std::all_of(placing_at.begin(), placing_at.end(),
+                           [&](std::size_t k) { return k < header.size(); });
   std::string text;
   for (int number = 2; std::getline(in, text); ++number) {
     if (text.ends_with('\r')) text.pop_back();
@@ -229,6 +245,7 @@ mission_log parse_estimate_table(std::istream& in) {
     log.lost = lost == "1";
     if (log.diagnosed)
       read_diagnostics(f, did_at, log.timed ? time_at : f.size(), number, step.did);
+    if (log.placed) read_placing(f, placing_at, number, step);
     log.steps.push_back(step);
   }
   return log;
@@ -243,6 +260,61 @@ mission_log read_estimates(const std::filesystem::path& file) {
   in.seekg(0);
   try {
     return first.starts_with("step,phase,") ? parse_estimate_table(in) : parse_log(in);
+  } catch (const log_error& e) {
+    throw std::runtime_error(file.string() + ": " + e.what());
+  }
+}
+
+namespace {
+constexpr std::array<const char*, 8> paving_columns = {
+    "step", "piece", "x_inf", "x_sup", "y_inf", "y_sup", "heading_inf", "heading_sup"};
+}  // namespace
+
+std::vector<paved_step> parse_paving_table(std::istream& in) {
+  std::string raw;
+  if (!std::getline(in, raw)) throw log_error(1, "expected the header of a paving table");
+  if (raw.ends_with('\r')) raw.pop_back();
+  const std::vector<std::string_view> header = fields_of(raw);
+  std::array<std::size_t, paving_columns.size()> at{};
+  for (std::size_t c = 0; c < paving_columns.size(); ++c) {
+    at[c] = column_of(header, paving_columns[c]);
+    if (at[c] == header.size())
+      throw log_error(1, std::string("the table has no column ") + paving_columns[c]);
+  }
+  std::vector<paved_step> steps;
+  std::unordered_map<int, std::size_t> index;  // of each step in steps
+  for (int number = 2; std::getline(in, raw); ++number) {
+    if (raw.ends_with('\r')) raw.pop_back();
+    if (raw.empty()) continue;
+    const std::vector<std::string_view> f = fields_of(raw);
+    if (f.size() != header.size())
+      throw log_error(number, "expected " + std::to_string(header.size()) + " fields, not " +
+                                  std::to_string(f.size()));
+    int step = 0, piece = 0;
+    std::array<double, 6> bounds{};
+    bool numbers = count_field(f[at[0]], step) && count_field(f[at[1]], piece);
+    for (std::size_t k = 0; k < bounds.size(); ++k)
+      numbers = numbers && whole_number(f[at[2 + k]], bounds[k]);
+    const auto found = index.find(step);
+    const std::size_t kept = found == index.end() ? 0 : steps[found->second].pieces.size();
+    if (!numbers || static_cast<std::size_t>(piece) != kept)
+      throw log_error(number,
+                      "expected a row of tavorin's paving table: step, piece (counted from 0 in "
+                      "each step) and six bounds");
+    if (found == index.end()) {
+      index.emplace(step, steps.size());
+      steps.push_back({step, {}});
+    }
+    steps[index.at(step)].pieces.push_back(bounds);
+  }
+  return steps;
+}
+
+std::vector<paved_step> read_paving_table(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+  try {
+    return parse_paving_table(in);
   } catch (const log_error& e) {
     throw std::runtime_error(file.string() + ": " + e.what());
   }

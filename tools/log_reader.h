@@ -4,6 +4,7 @@
 // or "[lo, hi] ". A final "No solution" marks a lost run.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <istream>
 #include <stdexcept>
@@ -30,6 +31,11 @@ struct logged_step {
   bool dynamic = false;
   logged_interval x, y, heading;
   step_diagnostics did;  // from a table that has its columns
+  // From a table that has them: the step's number, the sample its box bounds and that
+  // sample's mission time (mission/estimate_table.h).
+  int step = 0;
+  int data_row = 0;
+  double time = 0;
   bool empty() const { return x.empty || y.empty || heading.empty; }
 };
 
@@ -38,6 +44,7 @@ struct mission_log {
   bool lost = false;
   bool diagnosed = false;  // every step's diagnostics were read
   bool timed = false;      // and its wall time
+  bool placed = false;     // every step's number, data row and time were read
 };
 
 // A line that is none of the log's forms; names the line, counted from 1.
@@ -45,9 +52,12 @@ class log_error : public std::runtime_error {
  public:
   log_error(int line, const std::string& what);
   int line() const { return line_; }
+  // What was expected, without the line.
+  const std::string& reason() const { return reason_; }
 
  private:
   int line_;
+  std::string reason_;
 };
 
 mission_log parse_log(std::istream& in);
@@ -58,8 +68,20 @@ mission_log read_log(const std::filesystem::path& file);
 // of its header's columns: phase, localised_row, the six bounds (both empty for an empty
 // coordinate) and lost, which marks a lost run on its last row; when the table has them, the
 // columns of what each step did (paved, splits, budget, contractions, pieces, outliers,
-// reset, and wall_time_s). Other columns are left out.
+// reset, and wall_time_s), and step, data_row and time. Other columns are left out.
 mission_log parse_estimate_table(std::istream& in);
 // A log or a table of estimates, told apart by the first line: a table's header begins with
 // "step,phase,". Throws as read_log does, naming the file.
 mission_log read_estimates(const std::filesystem::path& file);
+
+// The table of tavorin --paving (mission/paving_table.h) read back: each step that has
+// rows, in the order of its first row, with its kept pieces in the order they were kept,
+// each as x_inf, x_sup, y_inf, y_sup, heading_inf, heading_sup. The columns are read by
+// the names of the header's; a row's piece must count the step's pieces from 0.
+struct paved_step {
+  int step = 0;
+  std::vector<std::array<double, 6>> pieces;
+};
+std::vector<paved_step> parse_paving_table(std::istream& in);
+// Throws as read_log does, naming the file.
+std::vector<paved_step> read_paving_table(const std::filesystem::path& file);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 mission_log parse(const std::string& text) {
@@ -179,6 +182,27 @@ TEST(EstimateTable, ReadsWhatEachStepDidWhenTheTableSaysIt) {
   EXPECT_FALSE(parse_table(table_header + ",wall_time_s\n0,static,0,0,0,0,9,0,5,,,0,x\n").timed);
 }
 
+// The step, its data row and its time are read when the table has all three.
+TEST(EstimateTable, ReadsWhereEachStepStandsWhenTheTableSaysIt) {
+  const mission_log table = parse_table(table_header + "\n0,static,0,0,0,0,9,0,5,,,0\n" +
+                                        "1,dynamic,9,10,1.25,0.5,1.5,2.5,3,4,0.5,0\n");
+  ASSERT_TRUE(table.placed);
+  EXPECT_EQ(table.steps[1].step, 1);
+  EXPECT_EQ(table.steps[1].data_row, 10);
+  EXPECT_EQ(table.steps[1].time, 1.25);
+  const std::string unplaced =
+      "phase,localised_row,x_inf,x_sup,y_inf,y_sup,heading_inf,"
+      "heading_sup,lost\nstatic,0,0,9,0,5,,,0\n";
+  EXPECT_FALSE(parse_table(unplaced).placed);
+  try {
+    parse_table(table_header + "\n0,static,0,-1,0,0,9,0,5,,,0\n");
+    ADD_FAILURE() << "a negative data row read";
+  } catch (const log_error& e) {
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_NE(e.reason().find("data_row whole numbers from 0"), std::string::npos) << e.what();
+  }
+}
+
 TEST(EstimateTable, RowsThatDoNotFitAreNamedByLine) {
   struct bad {
     std::string text;
@@ -208,6 +232,49 @@ TEST(EstimateTable, RowsThatDoNotFitAreNamedByLine) {
     SCOPED_TRACE(c.text);
     try {
       parse_table(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const log_error& e) {
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+}  // namespace
+
+namespace {
+std::vector<paved_step> parse_paving(const std::string& text) {
+  std::istringstream in(text);
+  return parse_paving_table(in);
+}
+
+// The pieces of each step in the order they were kept, the columns by name; a row whose
+// piece does not follow the step's pieces so far, or that lacks a number, is named.
+TEST(PavingTable, ReadsEachStepsPiecesInOrderAndNamesARowThatDoesNotFit) {
+  const std::vector<paved_step> steps = parse_paving(
+      "piece,step,x_inf,x_sup,y_inf,y_sup,heading_inf,heading_sup\n"
+      "0,9,1,2,3,4,5,6\n1,9,1,2,3,4,5,7\n0,12,0,1,0,1,0,1\n");
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].step, 9);
+  ASSERT_EQ(steps[0].pieces.size(), 2u);
+  EXPECT_EQ(steps[0].pieces[1], (std::array<double, 6>{1, 2, 3, 4, 5, 7}));
+  EXPECT_EQ(steps[1].step, 12);
+  const std::string header = "step,piece,x_inf,x_sup,y_inf,y_sup,heading_inf,heading_sup\n";
+  struct bad {
+    std::string text;
+    int line;
+    const char* says;
+  };
+  const bad cases[] = {
+      {"step,x_inf\n", 1, "no column piece"},
+      {header + "9,0,1,2,3,4,5,6\n9,2,1,2,3,4,5,6\n", 3, "counted from 0 in each step"},
+      {header + "9,1,1,2,3,4,5,6\n", 2, "counted from 0"},
+      {header + "9,0,1,2,3,four,5,6\n", 2, "six bounds"},
+      {header + "9,0,1,2,3\n", 2, "expected 8 fields"},
+  };
+  for (const bad& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      parse_paving(c.text);
       ADD_FAILURE() << "read";
     } catch (const log_error& e) {
       EXPECT_EQ(e.line(), c.line);
