@@ -214,6 +214,21 @@ staged_output::staged_output(const fs::path& output_folder) : output_(output_fol
   }
 }
 
+staged_output::staged_output(const fs::path& output_folder, const folder_lock& held)
+    : output_(output_folder) {
+  struct stat locked {};
+  struct stat named {};
+  if (held.fd() < 0 || ::fstat(held.fd(), &locked) != 0 || ::stat(output_.c_str(), &named) != 0 ||
+      !same_file(locked, named))
+    throw std::runtime_error(output_.string() + ": is not the folder whose lock is held");
+  try {
+    folder_for(output_folder, output_folder);
+  } catch (...) {
+    clean_up();
+    throw;
+  }
+}
+
 staged_output::~staged_output() { clean_up(); }
 
 std::size_t staged_output::folder_for(const fs::path& parent, const fs::path& target) {

@@ -81,6 +81,11 @@ class staged_output {
   // run holds the folder, std::runtime_error naming the output folder when it cannot be
   // made or written.
   explicit staged_output(const std::filesystem::path& output_folder);
+  // The same for a caller that holds the output folder's exclusive lock already and keeps
+  // it after the commit (a sweep holds its output folder's for as long as it lives): the
+  // lock is not taken again. Throws std::runtime_error naming the folder when held is not
+  // the lock of output_folder.
+  staged_output(const std::filesystem::path& output_folder, const folder_lock& held);
   ~staged_output();
   staged_output(const staged_output&) = delete;
   staged_output& operator=(const staged_output&) = delete;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,31 @@ TEST(FolderLock, ASecondRunIntoAFolderIsRefusedAtOnceAndTablesMayShareOne) {
   first.commit();
   // The lock goes with the run.
   EXPECT_NO_THROW(staged_output{root / "first-done"});
+}
+
+// A writer that holds a folder's lock for longer than one commit (a sweep, its output
+// folder's) commits into it under that lock, which stays held; the lock of another folder
+// is refused.
+TEST(FolderLock, AHeldLockIsCommittedUnderAndStaysHeld) {
+  temp_folder root;
+  const fs::path out = root / "out";
+  fs::create_directories(out);
+  const folder_lock held(out, folder_lock::kind::exclusive);
+  EXPECT_THROW(staged_output{out}, folder_busy);
+  {
+    staged_output s(out, held);
+    s.create("results.csv").stream() << "table";
+    s.commit();
+  }
+  EXPECT_EQ(read_file(out / "results.csv"), "table");
+  EXPECT_THROW(staged_output{out}, folder_busy);
+  try {
+    staged_output elsewhere(root.path(), held);
+    FAIL() << "the lock of another folder taken for this one";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("is not the folder whose lock is held"),
+              std::string::npos);
+  }
 }
 
 TEST(FolderLock, TheRunsInputsAreRefusedAsItsOutputs) {
