@@ -23,6 +23,8 @@ std::vector<interval> array_intervals(const float_array& a);
 float_array box_array(const box& b);
 box array_box(const float_array& a);
 float_array boxes_array(const std::vector<box>& boxes, int dim = 3);
+// Columns of equal length side by side, (rows, columns).
+float_array columns_array(const std::vector<const std::vector<double>*>& columns);
 
 void register_intervals(py::module_& m);
 template <rounding R>
@@ -35,3 +37,4 @@ void register_missions(py::module_& m);
 void register_replays(py::module_& m);
 void register_simulations(py::module_& m);
 void register_readers(py::module_& m);
+void register_staged_output(py::module_& m);

@@ -15,10 +15,6 @@
 #include "observer/setting_assignment.h"
 #include "observer/setting_limits.h"
 
-namespace {
-const char* const sample_columns[] = {"time",    "depth",     "beam",       "range",
-                                      "heading", "turn_rate", "propulsion", "extra"};
-
 float_array columns_array(const std::vector<const std::vector<double>*>& columns) {
   const std::size_t rows = columns.empty() ? 0 : columns[0]->size();
   float_array a({static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(columns.size())});
@@ -27,6 +23,10 @@ float_array columns_array(const std::vector<const std::vector<double>*>& columns
     for (std::size_t c = 0; c < columns.size(); ++c) out(i, c) = (*columns[c])[i];
   return a;
 }
+
+namespace {
+const char* const sample_columns[] = {"time",    "depth",     "beam",       "range",
+                                      "heading", "turn_rate", "propulsion", "extra"};
 
 // The samples of an (n, 8) array, in the columns of data.txt, checked as the reading
 // checks a file: every value a number. name stands for the file in messages.

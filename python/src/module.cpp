@@ -7,15 +7,26 @@
 #include <string>
 
 #include "binding.h"
+#include "files/build_version.h"
 #include "observer/data_file.h"
 #include "tools/log_reader.h"
+#include "tools/truth_file.h"
 
 namespace {
+// Text from C++ as a str: the bytes of a path that are no UTF-8 stay as surrogates, as
+// os.fsdecode gives them.
+py::str text_of(const std::string& bytes) {
+  PyObject* text =
+      PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
+  if (text == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
+
 // The error with its file and line as attributes, raised as the pending Python error.
 void raise_input_error(const py::object& type, const char* what, const std::string& file,
                        int line) {
-  py::object error = type(what);
-  error.attr("file") = file;
+  py::object error = type(text_of(what));
+  error.attr("file") = text_of(file);
   error.attr("line") = line;
   PyErr_SetObject(type.ptr(), error.ptr());
 }
@@ -31,6 +42,8 @@ PYBIND11_MODULE(_core, m) {
       raise_input_error(input_exception, e.what(), e.file().string(), e.line());
     } catch (const log_error& e) {
       raise_input_error(input_exception, e.what(), "", e.line());
+    } catch (const truth_error& e) {
+      raise_input_error(input_exception, e.what(), e.file().string(), e.line());
     }
   });
   register_intervals(m);
@@ -40,4 +53,10 @@ PYBIND11_MODULE(_core, m) {
   register_replays(m);
   register_simulations(m);
   register_readers(m);
+  register_staged_output(m);
+  m.attr("__version__") = tavorin_version();
+  m.def("version_line", &version_line, py::arg("program"),
+        "The line a program's --version prints: PROGRAM VERSION (commit COMMIT).");
+  m.def("version_word", &version_word,
+        "The version and the commit in one word, VERSION+COMMIT, as the tables carry it.");
 }

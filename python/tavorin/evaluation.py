@@ -4,12 +4,12 @@ whole turns, widths over the steps with a full window."""
 from __future__ import annotations
 
 from dataclasses import dataclass
-from typing import Any
 
 import numpy as np
 import numpy.typing as npt
 
 from tavorin import _core
+from tavorin.files import Estimates
 
 
 @dataclass(frozen=True)
@@ -53,7 +53,7 @@ def evaluate_rows(localised_row: npt.ArrayLike, dynamic: npt.ArrayLike, boxes: n
         heading=Widths(e.heading.median, e.heading.p90, e.heading.max), lost=e.lost)
 
 
-def evaluate(estimates: dict[str, Any], truth: npt.ArrayLike, window_size: int) -> Evaluation:
+def evaluate(estimates: Estimates, truth: npt.ArrayLike, window_size: int) -> Evaluation:
     """The evaluation of the steps read by read_estimates (a log or a table of estimates)."""
-    return evaluate_rows(estimates["localised_row"], estimates["dynamic"], estimates["boxes"],
-                         estimates["lost"], truth, window_size)
+    return evaluate_rows(estimates.localised_row, estimates.dynamic, estimates.boxes,
+                         estimates.lost, truth, window_size)

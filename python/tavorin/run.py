@@ -4,15 +4,17 @@ from __future__ import annotations
 
 import io
 from dataclasses import dataclass
-from typing import Optional
+from typing import TYPE_CHECKING, Optional
 
 import numpy as np
 import numpy.typing as npt
-import pandas as pd
 
 from tavorin import _core
 from tavorin.evaluation import Evaluation, evaluate_rows
 from tavorin.mission import Mission
+
+if TYPE_CHECKING:
+    import pandas as pd
 
 
 @dataclass(frozen=True)
@@ -72,6 +74,10 @@ class Run:
 
 
 def _table(text: str) -> pd.DataFrame:
+    # pandas is imported when a table is asked for, not with the package: the command-line
+    # tools never need it.
+    import pandas as pd
+
     # Read back exactly: the table holds the shortest text of each double. The outliers are
     # text, data rows separated by ";", even where a step left out one reading only.
     table = pd.read_csv(io.StringIO(text), float_precision="round_trip",
