@@ -1,6 +1,5 @@
-// The simulator and the evaluation tool keep the command-line conventions of tavorin:
-// --help and --version exit 0, a usage error exits 2 with a message, a number out of range
-// is refused.
+// The tools keep the command-line conventions of tavorin: --help and --version exit 0, a
+// usage error exits 2 with a message, a number out of range is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -40,7 +39,7 @@ struct command_case {
 TEST(ToolCommands, HelpVersionAndUsageErrorsExitAsTavorinDoes) {
   temp_folder out;
   const std::string folder = (out / "m").string();
-  const std::string plot_empty_folder = "run " + out.path().string();
+  [[maybe_unused]] const std::string plot_empty_folder = "run " + out.path().string();
   const command_case cases[] = {
       {TAVORIN_SIMULATE, "--help", 0, "--scenario"},
       {TAVORIN_SIMULATE, "--version", 0, "tavorin-simulate " TAVORIN_VERSION},
@@ -50,6 +49,12 @@ TEST(ToolCommands, HelpVersionAndUsageErrorsExitAsTavorinDoes) {
       {TAVORIN_EVALUATE, "--version", 0, "tavorin-evaluate " TAVORIN_VERSION},
       {TAVORIN_EVALUATE, "", 2, "mission"},
       {TAVORIN_EVALUATE, "--table", 2, "--table"},
+      {TAVORIN_MAP, "--help", 0, "--map-scale"},
+      {TAVORIN_MAP, "--version", 0, "tavorin-map " TAVORIN_VERSION " (commit "},
+      {TAVORIN_MAP, "", 2, "--observer"},
+      {TAVORIN_MAP, "--map-scale 0 --map x.dxf", 2, "--map-scale"},
+#ifdef TAVORIN_PYTHON_TOOLS
+      // Modules of the Python package, behind their launchers.
       {TAVORIN_PLOT, "--help", 0, "run"},
       {TAVORIN_PLOT, "run --help", 0, "--mission"},
       {TAVORIN_PLOT, "--version", 0, "tavorin-plot " TAVORIN_VERSION},
@@ -58,14 +63,15 @@ TEST(ToolCommands, HelpVersionAndUsageErrorsExitAsTavorinDoes) {
       {TAVORIN_PLOT, plot_empty_folder.c_str(), 2, "observer.txt"},
       {TAVORIN_PLOT, "sweep --help", 0, "--x"},
       {TAVORIN_PLOT, "sweep", 2, "RESULTS"},
-      {TAVORIN_MAP, "--help", 0, "--map-scale"},
-      {TAVORIN_MAP, "--version", 0, "tavorin-map " TAVORIN_VERSION " (commit "},
-      {TAVORIN_MAP, "", 2, "--observer"},
-      {TAVORIN_MAP, "--map-scale 0 --map x.dxf", 2, "--map-scale"},
       {TAVORIN_SWEEP, "--help", 0, "--jobs"},
       {TAVORIN_SWEEP, "--version", 0, "tavorin-sweep " TAVORIN_VERSION},
       {TAVORIN_SWEEP, "", 2, "SWEEP_FILE"},
       {TAVORIN_SWEEP, "--bogus x.toml", 2, "--bogus"},
+      {TAVORIN_SWEEP, "collect --help", 0, "SWEEP_FILE"},
+      {TAVORIN_IMPORT, "--help", 0, "DESCRIPTION"},
+      {TAVORIN_IMPORT, "--version", 0, "tavorin-import " TAVORIN_VERSION " (commit "},
+      {TAVORIN_IMPORT, "", 2, "TABLE"},
+#endif
   };
   for (const command_case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.arguments);

@@ -8,27 +8,35 @@ boxes are wide); the share of logged steps whose box holds the true pose, over t
 together; and the share of the runs that lost the estimate. Only runs that ended count.
 """
 
+from __future__ import annotations
+
 import csv
-import os
 from collections import defaultdict
+from dataclasses import dataclass
+from typing import Any, Optional, Sequence, Union
 
 import matplotlib
+from matplotlib import ticker
+from matplotlib.figure import Figure
+from matplotlib.lines import Line2D
 
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
-from matplotlib import ticker  # noqa: E402
-from matplotlib.lines import Line2D  # noqa: E402
+from tavorin.files import PathLike
+from tavorin.plot.output import PlotError
 
-from tavorin_runs import InputError  # noqa: E402
-
-
-def _number(text):
-    value = float(text)
-    return int(value) if value.is_integer() else value
+Number = Union[int, float]
 
 
-def read_results(path):
-    """The rows of a results table and the names of its setting columns."""
+@dataclass(frozen=True)
+class SweepResults:
+    """The rows of a results table, each by its columns' names, and the names of its
+    setting columns (those between seed and status)."""
+
+    rows: list[dict[str, str]]
+    settings: list[str]
+
+
+def read_results(path: PathLike) -> SweepResults:
+    """A sweep's results.csv; PlotError when the file is no results table."""
     try:
         with open(path, newline="", encoding="utf-8") as f:
             rows = list(csv.DictReader(f))
@@ -36,26 +44,36 @@ def read_results(path):
         rows = []
     columns = list(rows[0]) if rows else []
     if not rows or "seed" not in columns or "status" not in columns:
-        raise InputError(f"{path}: not a results table of tavorin-sweep")
-    return rows, columns[columns.index("seed") + 1:columns.index("status")]
+        raise PlotError(f"{path!s}: not a results table of tavorin-sweep")
+    return SweepResults(rows, columns[columns.index("seed") + 1:columns.index("status")])
 
 
-def _combination(row, others):
+def _number(text: str) -> Number:
+    value = float(text)
+    return int(value) if value.is_integer() else value
+
+
+def _combination(row: dict[str, str], others: Sequence[str]) -> str:
     """The values of the settings besides the abscissa, as "name=value, ..."."""
     return ", ".join(f"{name}={row[name]}" for name in others if row.get(name, "") != "")
 
 
-STYLES = [dict(marker=m, linestyle=l) for m, l in zip("os^Dv<>p", ["-", "--", ":", "-."] * 2)]
+STYLES: list[dict[str, str]] = [dict(marker=m, linestyle=line)
+                                for m, line in zip("os^Dv<>p", ["-", "--", ":", "-."] * 2)]
 
 
-def sweep_figure(rows, x, width="x", title="", settings=None):
+def sweep_figure(rows: Sequence[dict[str, str]], x: str, width: str = "x", title: str = "",
+                 settings: Optional[Sequence[str]] = None) -> Figure:
     """The three panels of a sweep's rows against setting x; a line per mission and per
     combination of the values of the other settings: each mission a colour of its own and
     each combination a style of its own when there are other settings."""
     others = [name for name in (settings or []) if name != x]
-    widths = defaultdict(lambda: defaultdict(list))
-    contained = defaultdict(lambda: defaultdict(lambda: [0, 0]))
-    lost = defaultdict(lambda: defaultdict(int))
+    Line = tuple[str, str]
+    widths: defaultdict[Line, defaultdict[Number, list[float]]] = defaultdict(
+        lambda: defaultdict(list))
+    contained: defaultdict[Line, defaultdict[Number, list[int]]] = defaultdict(
+        lambda: defaultdict(lambda: [0, 0]))
+    lost: defaultdict[Line, defaultdict[Number, int]] = defaultdict(lambda: defaultdict(int))
     for row in rows:
         if row["status"] != "ok" or row[x] == "":
             continue
@@ -66,31 +84,32 @@ def sweep_figure(rows, x, width="x", title="", settings=None):
             contained[line][at][1] += int(row["steps"])
         lost[line][at] += row["lost"] == "yes"
     if not widths:
-        raise InputError("no run of the sweep ended")
+        raise PlotError("no run of the sweep ended")
 
     missions = sorted({mission for mission, _ in widths})
     combinations = sorted({combination for _, combination in widths})
+    key: Any = None
     if others:
         # A row under the panels for the legend of colours and styles.
-        figure = plt.figure(figsize=(14, 4.2 + 0.25 * (len(missions) + len(combinations)) / 3),
-                            constrained_layout=True)
-        grid = figure.add_gridspec(2, 3, height_ratios=[4.2, 0.25 * (len(missions) +
-                                                                     len(combinations)) / 3 + 0.6])
+        legend_height = 0.25 * (len(missions) + len(combinations)) / 3
+        figure = Figure(figsize=(14, 4.2 + legend_height), constrained_layout=True)
+        grid = figure.add_gridspec(2, 3, height_ratios=[4.2, legend_height + 0.6])
         left, right, losses = (figure.add_subplot(grid[0, k]) for k in range(3))
         key = figure.add_subplot(grid[1, :])
         key.axis("off")
     else:
-        figure, (left, right, losses) = plt.subplots(1, 3, figsize=(14, 4.2),
-                                                     constrained_layout=True)
-    colours = plt.get_cmap("tab20" if len(missions) > 10 else "tab10")
+        figure = Figure(figsize=(14, 4.2), constrained_layout=True)
+        left, right, losses = figure.subplots(1, 3)
+    colours = matplotlib.colormaps["tab20" if len(missions) > 10 else "tab10"]
     for line in sorted(widths):
         mission, combination = line
+        style: dict[str, Any]
         if others:
             style = dict(STYLES[combinations.index(combination) % len(STYLES)],
                          color=colours(missions.index(mission) % colours.N))
             label = f"{mission}, {combination}"
         else:
-            style = STYLES[missions.index(mission) % len(STYLES)]
+            style = dict(STYLES[missions.index(mission) % len(STYLES)])
             runs = sum(len(v) for v in widths[line].values())
             label = f"{mission} ({runs} runs)"
         points = sorted(widths[line])
@@ -125,12 +144,12 @@ def sweep_figure(rows, x, width="x", title="", settings=None):
         # under the panels.
         handles = [Line2D([], [], color=colours(k % colours.N), linewidth=3, label=m)
                    for k, m in enumerate(missions)]
-        handles += [Line2D([], [], color="black", label=c,
-                           **STYLES[k % len(STYLES)]) for k, c in enumerate(combinations)]
+        handles += [Line2D([], [], color="black", label=c, **STYLES[k % len(STYLES)])
+                    for k, c in enumerate(combinations)]
         key.legend(handles=handles, loc="center", fontsize="small", ncol=3, frameon=False,
-                      title="each line: a mission (colour) at one value of "
-                      + ", ".join(others) + " (style); the mean of its seeds, bar: min to max",
-                      title_fontsize="small")
+                   title="each line: a mission (colour) at one value of "
+                   + ", ".join(others) + " (style); the mean of its seeds, bar: min to max",
+                   title_fontsize="small")
     else:
         left.legend(fontsize="small", title="mean of the seeds, bar: min to max",
                     title_fontsize="small")
@@ -139,36 +158,3 @@ def sweep_figure(rows, x, width="x", title="", settings=None):
         losses.legend(fontsize="small")
     figure.suptitle(title)
     return figure
-
-
-def add_command(commands, save):
-    """The sweep command of tavorin-plot; save writes a figure in the formats asked for."""
-    sweep = commands.add_parser(
-        "sweep", help="a sweep's results table against one of its settings",
-        description="Draws the median width, the share of steps holding the truth and the "
-        "share of lost runs against one setting, a line per mission and per value of the "
-        "sweep's other settings, into RESULTS.png and RESULTS.svg beside the table.")
-    sweep.add_argument("table", metavar="RESULTS", help="the results.csv of tavorin-sweep")
-    sweep.add_argument("--x", metavar="SETTING",
-                       help="the setting on the abscissa (default: the table's only one)")
-    sweep.add_argument("--width", choices=("x", "y", "heading"), default="x")
-    sweep.add_argument("-o", "--output", metavar="PREFIX",
-                       help="files PREFIX.png and PREFIX.svg (default: RESULTS without .csv)")
-    sweep.add_argument("--format", default="svg",
-                       help="formats besides PNG, comma-separated: svg, pdf (default: svg)")
-    sweep.add_argument("--title", help="default: the sweep's folder and the setting")
-
-    def run(args):
-        rows, settings = read_results(args.table)
-        x = args.x or (settings[0] if len(settings) == 1 else None)
-        if x not in settings:
-            raise InputError(f"{args.table}: give --x, one of the settings "
-                             + ", ".join(settings or ["(none)"]))
-        folder = os.path.basename(os.path.dirname(os.path.abspath(args.table)))
-        title = args.title or f"Sweep {folder}: the estimate against {x}"
-        out = args.output or args.table.rsplit(".", 1)[0]
-        formats = ["png"] + [f for f in args.format.split(",") if f and f != "png"]
-        for written in save(sweep_figure(rows, x, args.width, title, settings), out, formats):
-            print(written)
-
-    sweep.set_defaults(handler=run)

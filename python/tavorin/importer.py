@@ -9,24 +9,30 @@ reads exactly that double. Nothing is resampled or filled in: a time that does n
 forward, a step longer than the description's max_gap, a missing value or a text that is no
 number stops the import, naming the file and the line.
 
-The functions are meant to be imported; main() is the command line of tavorin-import.
+The functions are meant to be imported; main() is the command line of tavorin-import
+(python3 -m tavorin.importer).
 """
+
+from __future__ import annotations
 
 import argparse
 import csv
 import decimal
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tomllib
+from dataclasses import dataclass
 from decimal import Decimal
 from pathlib import Path
-from typing import NamedTuple
+from typing import Any, Optional, Sequence, Union
 
-VERSION = "@PROJECT_VERSION@"
-COMMIT = "@TAVORIN_COMMIT@"
+from tavorin.commands import find_program, printable, program_folders, version_line
+from tavorin.staged_output import StagedOutput
+
+PROGRAM = "tavorin-import"
+PathLike = Union[str, "os.PathLike[str]"]
 
 # Enough digits that rounding the product to a double is the rounding of the exact value.
 _CONTEXT = decimal.Context(prec=60)
@@ -35,7 +41,7 @@ _DEGREE = _CONTEXT.divide(_PI, Decimal(180))
 
 # The quantities of data.txt in its column order, with the units each may be given in and
 # the factor that brings each to Tavorin's.
-QUANTITIES = {
+QUANTITIES: dict[str, Optional[dict[str, Decimal]]] = {
     "time": {"s": Decimal(1), "ms": Decimal("0.001"), "us": Decimal("1e-6"),
              "ns": Decimal("1e-9")},
     "depth": None,
@@ -59,34 +65,37 @@ class InputError(Exception):
     """A table or description that cannot be imported; the message names the file and line."""
 
 
-class Column(NamedTuple):
+@dataclass(frozen=True)
+class Column:
     """How one quantity of data.txt is read: from a column of the table or as a constant,
     with the factor of its unit and its scale."""
-    name: str               # the quantity: time, beam, ...
-    column: str | None      # the table's column, or None for a constant
-    value: Decimal | None   # the constant
-    factor: Decimal         # unit factor times scale
+    name: str                  # the quantity: time, beam, ...
+    column: Optional[str]      # the table's column, or None for a constant
+    value: Optional[Decimal]   # the constant
+    factor: Decimal            # unit factor times scale
     unit: str
-    max_gap: Decimal | None  # time only: the longest step, in the column's unit
+    max_gap: Optional[Decimal]  # time only: the longest step, in the column's unit
 
 
-class Description(NamedTuple):
-    columns: dict            # quantity -> Column; "speed" in place of "propulsion" for a speed
+@dataclass(frozen=True)
+class Description:
+    columns: dict[str, Column]  # by quantity; "speed" in place of "propulsion" for a speed
     delimiter: str
 
 
-class Sample(NamedTuple):
-    line: int                # the table's line the row starts on
-    values: dict             # quantity -> float, in Tavorin's units
+@dataclass(frozen=True)
+class Sample:
+    line: int                  # the table's line the row starts on
+    values: dict[str, float]   # by quantity, in Tavorin's units
 
 
-def _number(value, where):
+def _number(value: object, where: str) -> Decimal:
     if isinstance(value, bool) or not isinstance(value, (int, Decimal)):
         raise InputError(f"{where} is a number, not {value!r}")
     return Decimal(value)
 
 
-def _column(path, quantity, entry):
+def _column(path: PathLike, quantity: str, entry: object) -> Column:
     where = f"{path}: [{quantity}]"
     if not isinstance(entry, dict):
         raise InputError(f"{where} is a table: column = \"NAME\" or value = NUMBER")
@@ -118,12 +127,12 @@ def _column(path, quantity, entry):
         max_gap = _number(entry["max_gap"], f"{where} max_gap")
         if max_gap <= 0:
             raise InputError(f"{where}: max_gap must be above 0")
-    factor = _CONTEXT.multiply(units[unit] if units else Decimal(1), scale)
+    factor = _CONTEXT.multiply(units[unit] if units and unit is not None else Decimal(1), scale)
     value = _number(entry["value"], f"{where} value") if "value" in entry else None
     return Column(quantity, entry.get("column"), value, factor, unit or "", max_gap)
 
 
-def read_description(path) -> Description:
+def read_description(path: PathLike) -> Description:
     """The description of a table's columns (TOML), checked whole."""
     try:
         with open(path, "rb") as f:
@@ -154,7 +163,7 @@ def read_description(path) -> Description:
     return Description(columns, delimiter)
 
 
-def _value(text, column, where):
+def _value(text: str, column: Column, where: str) -> Decimal:
     stripped = text.strip()
     if stripped.lower() in MISSING:
         raise InputError(f"{where}: {column.column} has no value")
@@ -163,11 +172,11 @@ def _value(text, column, where):
     return Decimal(stripped)
 
 
-def _tavorin_value(number, column):
+def _tavorin_value(number: Decimal, column: Column) -> float:
     return float(_CONTEXT.multiply(number, column.factor))
 
 
-def read_samples(table, description: Description) -> list[Sample]:
+def read_samples(table: PathLike, description: Description) -> list[Sample]:
     """The rows of the table as samples in Tavorin's units, in table order; raises
     InputError naming the line of the first row at fault."""
     try:
@@ -181,7 +190,7 @@ def read_samples(table, description: Description) -> list[Sample]:
             if header is None:
                 raise InputError(f"{table}: is empty; its first line names the columns")
             names = [h.strip() for h in header]
-            index = {}
+            index: dict[str, int] = {}
             for c in description.columns.values():
                 if c.column is None:
                     continue
@@ -198,10 +207,13 @@ def read_samples(table, description: Description) -> list[Sample]:
                 if len(row) != len(names):
                     raise InputError(f"{where}: holds {len(row)} fields; the header names "
                                      f"{len(names)}")
-                numbers = {}
+                numbers: dict[str, Decimal] = {}
                 for c in description.columns.values():
-                    numbers[c.name] = c.value if c.column is None else _value(row[index[c.name]],
-                                                                             c, where)
+                    if c.column is None:
+                        assert c.value is not None  # a constant's
+                        numbers[c.name] = c.value
+                    else:
+                        numbers[c.name] = _value(row[index[c.name]], c, where)
                 previous = _check_time(numbers["time"], previous, description.columns["time"],
                                        where)
                 values = {q: _tavorin_value(numbers[q], description.columns[q])
@@ -214,7 +226,8 @@ def read_samples(table, description: Description) -> list[Sample]:
     return samples
 
 
-def _check_time(time, previous, column, where):
+def _check_time(time: Decimal, previous: Optional[Decimal], column: Column,
+                where: str) -> Decimal:
     """Refuses a time that does not go forward, or goes forward by more than max_gap."""
     if previous is not None:
         unit = f" {column.unit}" if column.unit else ""
@@ -231,7 +244,8 @@ def _check_time(time, previous, column, where):
     return time
 
 
-def speeds_to_propulsion(times, speeds, window_size):
+def speeds_to_propulsion(times: Sequence[float], speeds: Sequence[float],
+                         window_size: int) -> list[float]:
     """The propulsion readings that make the replay's speed the given one: the mission driver
     filters its speed from the propulsion, s <- s + dt 0.5 (p / 12 - s), from 0 at the first
     dynamic sample (window_size), so each dynamic sample's reading is solved for the speed
@@ -246,7 +260,7 @@ def speeds_to_propulsion(times, speeds, window_size):
     return propulsion
 
 
-def data_text(samples, title):
+def data_text(samples: Sequence[Sample], title: str) -> str:
     """data.txt: its column names and the title as comments, then a sample a line, every
     value in its shortest round-trip form."""
     lines = ["% time depth beam range heading turn_rate propulsion extra", f"% {title}"]
@@ -255,19 +269,16 @@ def data_text(samples, title):
     return "\n".join(lines) + "\n"
 
 
-def find_tool(name):
-    """Beside this module (a build's tools/), in an installation's bin/, then on PATH."""
-    here = Path(__file__).resolve().parent
-    for candidate in (here / name, here.parent.parent.parent / "bin" / name):
-        if candidate.is_file() and os.access(candidate, os.X_OK):
-            return str(candidate)
-    found = shutil.which(name)
-    if found:
-        return found
-    raise InputError(f"{name} was found neither beside {here} nor on PATH")
+def find_tool(name: str) -> str:
+    """Beside this package (a build's tools/, an installation's bin/), then on PATH."""
+    found = find_program(name)
+    if found is None:
+        raise InputError(f"{name} was found neither beside {program_folders()[0].parent} nor "
+                         "on PATH")
+    return found
 
 
-def observer_text(map_arguments):
+def observer_text(map_arguments: Sequence[str]) -> str:
     """observer.txt as tavorin-map writes it from its arguments (--observer, --map and the
     map options, --set)."""
     done = subprocess.run([find_tool("tavorin-map"), "-q"] + list(map_arguments),
@@ -278,7 +289,7 @@ def observer_text(map_arguments):
     return done.stdout
 
 
-def window_size_of(observer):
+def window_size_of(observer: str) -> int:
     """The first record of an observer.txt's text."""
     for line in observer.splitlines():
         if not line.startswith("%"):
@@ -286,23 +297,17 @@ def window_size_of(observer):
     raise InputError("tavorin-map wrote no settings")
 
 
-def _write(folder, files):
-    """Each file to a temporary name first, then all renamed into place."""
-    folder.mkdir(parents=True, exist_ok=True)
-    temporary = []
-    try:
+def _write(folder: Path, files: Sequence[tuple[str, str]]) -> None:
+    """The files put in place together, as a replay puts its files: the folder's lock, each
+    file afresh, never through a link, moved in at the end."""
+    with StagedOutput(folder) as staged:
         for name, text in files:
-            path = folder / f".{name}.{os.getpid()}.part"
-            path.write_text(text)
-            temporary.append((path, folder / name))
-        for path, target in temporary:
-            os.replace(path, target)
-    finally:
-        for path, _ in temporary:
-            path.unlink(missing_ok=True)
+            staged.create(name, "w").write(text)
+        staged.commit()
 
 
-def import_mission(table, description_file, folder, map_arguments):
+def import_mission(table: PathLike, description_file: PathLike, folder: PathLike,
+                   map_arguments: Sequence[str]) -> tuple[list[Sample], list[str]]:
     """Writes FOLDER/observer.txt and FOLDER/data.txt; returns the samples and the notes
     worth telling (motion in the static phase)."""
     description = read_description(description_file)
@@ -321,19 +326,18 @@ def import_mission(table, description_file, folder, map_arguments):
         notes.append(f"the first {window} samples make the static phase, in which the replay "
                      f"takes the vehicle to hold still; {len(moving)} of them hold a turn rate "
                      f"or speed, from line {moving[0].line}")
-    title = (f"imported by tavorin-import {VERSION} (commit {COMMIT}) from {table} with "
-             f"{description_file}")
+    title = f"imported by {version_line(PROGRAM)} from {table} with {description_file}"
     _write(Path(folder), [("observer.txt", observer), ("data.txt", data_text(samples, title))])
     return samples, notes
 
 
-def _parser():
+def parser() -> argparse.ArgumentParser:
+    """The parser of tavorin-import."""
     parser = argparse.ArgumentParser(
-        prog="tavorin-import",
+        prog=PROGRAM,
         description="Makes a mission folder (observer.txt, data.txt) from a table with named "
         "columns and a TOML description of them.")
-    parser.add_argument("--version", action="version",
-                        version=f"tavorin-import {VERSION} (commit {COMMIT})")
+    parser.add_argument("--version", action="version", version=version_line(PROGRAM))
     parser.add_argument("table", metavar="TABLE", help="the log, CSV with a header line")
     parser.add_argument("description", metavar="DESCRIPTION",
                         help="the TOML description of its columns and units")
@@ -356,7 +360,7 @@ def _parser():
     return parser
 
 
-def map_arguments(args):
+def map_arguments(args: argparse.Namespace) -> list[str]:
     """The arguments of tavorin-map that the command line gives."""
     out = []
     for option in ("observer", "map", "map_scale", "map_offset", "radius_field"):
@@ -370,8 +374,10 @@ def map_arguments(args):
     return out
 
 
-def main(argv=None):
-    args = _parser().parse_args(argv)
+def main(argv: Optional[Sequence[str]] = None) -> int:
+    """Runs tavorin-import with the arguments (default: the command line's); 0 when the
+    mission is written, 2 on bad input or a bad command line."""
+    args = parser().parse_args(argv)
     if args.observer is None and args.map is None:
         print("tavorin-import: give --observer FILE (the settings), --map FILE or both",
               file=sys.stderr)
@@ -379,8 +385,8 @@ def main(argv=None):
     try:
         samples, notes = import_mission(args.table, args.description, args.output,
                                         map_arguments(args))
-    except InputError as e:
-        print(f"tavorin-import: {e}", file=sys.stderr)
+    except (InputError, OSError) as e:
+        print(f"{PROGRAM}: {printable(e)}", file=sys.stderr)
         return 2
     for note in notes:
         print(f"tavorin-import: note: {note}", file=sys.stderr)
@@ -390,3 +396,7 @@ def main(argv=None):
         print(f"{len(samples)} samples over {times[-1] - times[0]:.6g} s, the longest step "
               f"{gap:.6g} s, written to {args.output}")
     return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
