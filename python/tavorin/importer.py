@@ -18,6 +18,7 @@ from __future__ import annotations
 import argparse
 import csv
 import decimal
+import math
 import os
 import re
 import subprocess
@@ -176,6 +177,19 @@ def _tavorin_value(number: Decimal, column: Column) -> float:
     return float(_CONTEXT.multiply(number, column.factor))
 
 
+def _in_units(numbers: dict[str, Decimal], row: Sequence[str], index: dict[str, int],
+              description: Description, where: str) -> dict[str, float]:
+    """A row's numbers in Tavorin's units; refuses one too large for a double there."""
+    values = {}
+    for quantity, column in description.columns.items():
+        values[quantity] = _tavorin_value(numbers[quantity], column)
+        if not math.isfinite(values[quantity]):
+            shown = (f"{column.column} is {row[index[quantity]].strip()!r}"
+                     if column.column is not None else f"[{quantity}] value = {numbers[quantity]}")
+            raise InputError(f"{where}: {shown}, too large for a double once in Tavorin's units")
+    return values
+
+
 def read_samples(table: PathLike, description: Description) -> list[Sample]:
     """The rows of the table as samples in Tavorin's units, in table order; raises
     InputError naming the line of the first row at fault."""
@@ -216,9 +230,7 @@ def read_samples(table: PathLike, description: Description) -> list[Sample]:
                         numbers[c.name] = _value(row[index[c.name]], c, where)
                 previous = _check_time(numbers["time"], previous, description.columns["time"],
                                        where)
-                values = {q: _tavorin_value(numbers[q], description.columns[q])
-                          for q in description.columns}
-                samples.append(Sample(line, values))
+                samples.append(Sample(line, _in_units(numbers, row, index, description, where)))
         except csv.Error as e:
             raise InputError(f"{table}:{reader.line_num}: {e}")
     if not samples:

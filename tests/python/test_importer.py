@@ -39,6 +39,7 @@ def test_values_are_the_doubles_nearest_the_texts_in_tavorins_units(tmp_path, de
     ("-50,0,1,0,0", "t.csv:4: t is -50 ms, before the previous row's 100 ms"),
     ("400,0,1,0,0", "t.csv:4: t is 400 ms, 300 ms after the previous row, more than max_gap"),
     ("200,0,,0,0", "t.csv:4: r has no value"),
+    ("200,0,1,1e999,0", "t.csv:4: h is '1e999', too large for a double once in Tavorin's"),
     ("200,0,1", "t.csv:4: holds 3 fields; the header names 5"),
 ])
 def test_a_bad_row_is_refused_naming_its_line_and_nothing_is_written(tmp_path, row, says):
