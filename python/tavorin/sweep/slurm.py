@@ -64,9 +64,9 @@ def _script(plan: Plan, args: argparse.Namespace, tasks: int, slurm: Path) -> st
     package = Path(tavorin.__file__).resolve().parent.parent
     script = [
         "#!/bin/sh",
-        f"#SBATCH --job-name={args.job_name}",
+        f"#SBATCH --job-name=\"{args.job_name}\"",
         f"#SBATCH --array=0-{tasks - 1}",
-        f"#SBATCH --output={slurm}/task-%A_%a.log",
+        f"#SBATCH --output=\"{slurm}/task-%A_%a.log\"",
         f"#SBATCH --cpus-per-task={args.cpus_per_task}",
     ]
     for option in ("partition", "time", "mem"):
