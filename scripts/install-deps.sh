@@ -18,7 +18,8 @@ packages=(
   xdotool
   # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and clang's OpenMP
   clang libclang-rt-dev libomp-dev
-  # tools/tavorin-plot and tools/tavorin-sweep: the plots, and a single-node Slurm for its tests (scripts/slurm-start.sh)
+  # tavorin-plot and tavorin-sweep (the package's tavorin.plot and tavorin.sweep): the plots,
+  # and a single-node Slurm for the sweep's tests (scripts/slurm-start.sh)
   python3-matplotlib slurm-wlm munge
   # a locale with a decimal comma, for the test that numbers read alike in every locale
   locales

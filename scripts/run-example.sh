@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-# tavorin-plot and tavorin-sweep (Python) are copied into build/release/tools when the build
-# is configured; the raster module is the Qt back end that tavorin loads for some pictures;
-# tavorin_python is the compiled part of the Python package, in build/release/python.
+# tavorin-plot and tavorin-sweep (launchers of the Python package's modules) are copied into
+# build/release/tools when the build is configured, and the package's modules into
+# build/release/python; the raster module is the Qt back end that tavorin loads for some
+# pictures; tavorin_python is the compiled part of the Python package, beside its modules.
 programs=(tavorin tavorin_raster_module tavorin-gui tavorin-evaluate tavorin-simulate
   tavorin-sweep-measure tavorin_python)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release

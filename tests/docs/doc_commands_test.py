@@ -7,7 +7,9 @@ runnable commands are those in fenced ```sh blocks; synopses stand in ```text bl
 page runs in a fresh copy of the source tree's documents and examples, from its root, with
 build/release standing for the build folder under test, block after block, each block as
 one bash script that stops at the first failing command. The commands that install
-packages, build the tree or take minutes are left out by SKIPPED below, by name. After
+packages, build the tree or take minutes are left out by SKIPPED below, by name; in a build
+without the Python package, so are its commands and the Python tools' (tavorin-plot,
+tavorin-sweep, tavorin-import), and the commands after them in their block. After
 examples/README.md the example missions must be as they were: rewriting them with the
 commands given gives the same files byte for byte.
 
@@ -105,13 +107,23 @@ def commands(block):
     return [c for c in joined if c.strip() and not c.lstrip().startswith("#")]
 
 
+# The Python tools are modules of the package, behind these launchers.
+PYTHON_TOOLS = re.compile(r"\btavorin-(plot|sweep|import)\b")
+
+
+def has_package(build):
+    return os.path.isdir(os.path.join(build, "python", "tavorin"))
+
+
 def skipped(command, build):
     for prefix, reason in SKIPPED.items():
         if command.lstrip().startswith(prefix):
             return reason
-    # A build without the Python package (the sanitizers' build) cannot run its commands.
-    if not os.path.isdir(os.path.join(build, "python", "tavorin")) and (
-            "build/release/python" in command or "dist-packages" in command):
+    # A build without the Python package (the sanitizers' build) cannot run its commands,
+    # nor the Python tools.
+    if not has_package(build) and (
+            "build/release/python" in command or "dist-packages" in command
+            or PYTHON_TOOLS.search(command)):
         return "the build has no Python package"
     return None
 
@@ -128,12 +140,19 @@ def run_page(source, build, page):
                 shutil.copy2(path, os.path.join(root, name))
         os.makedirs(os.path.join(root, "build"))
         os.symlink(os.path.abspath(build), os.path.join(root, "build", "release"))
+        if not has_package(build):
+            # What the Python tools' commands, skipped, would have made for those after.
+            os.makedirs(os.path.join(root, "runs"))
         for kind, start, block in fenced_blocks(os.path.join(source, page)):
             if kind != "sh":
                 continue
-            script = []
+            script, without_package = [], False
             for command in commands(block):
                 reason = skipped(command, build)
+                # The commands after one the build cannot run may read what it writes.
+                if without_package and not reason:
+                    reason = "after a command the build has no Python package for"
+                without_package = without_package or reason == "the build has no Python package"
                 if reason:
                     report.append(f"{page}:{start}: skipped ({reason}): {command.strip()}")
                 else:
