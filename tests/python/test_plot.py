@@ -68,7 +68,10 @@ def test_a_mission_tavorin_accepts_is_drawn(tmp_path):
     observer[record] = "0x1.999999999999ap-4 " + observer[record].split(" ", 1)[1]
     (mission / "observer.txt").write_text("".join(observer))
     assert tavorin.read_observer(mission / "observer.txt")[0].range_error == 0.1
-    run_program(program("TAVORIN_CLI"), "-q", "--no-draw", str(mission))
+    if os.environ.get("TAVORIN_CLI"):
+        run_program(os.environ["TAVORIN_CLI"], "-q", "--no-draw", str(mission))
+    else:  # a build without the window: the same replay, from the package
+        (mission / "info.txt").write_bytes(tavorin.replay(tavorin.Mission.load(mission)).log)
     done = subprocess.run([program("TAVORIN_PLOT"), "run", str(mission)], capture_output=True,
                           text=True)
     assert done.returncode == 0, done.stderr

@@ -62,67 +62,55 @@ STYLES: list[dict[str, str]] = [dict(marker=m, linestyle=line)
                                 for m, line in zip("os^Dv<>p", ["-", "--", ":", "-."] * 2)]
 
 
-def sweep_figure(rows: Sequence[dict[str, str]], x: str, width: str = "x", title: str = "",
-                 settings: Optional[Sequence[str]] = None) -> Figure:
-    """The three panels of a sweep's rows against setting x; a line per mission and per
-    combination of the values of the other settings: each mission a colour of its own and
-    each combination a style of its own when there are other settings."""
-    others = [name for name in (settings or []) if name != x]
-    Line = tuple[str, str]
-    widths: defaultdict[Line, defaultdict[Number, list[float]]] = defaultdict(
-        lambda: defaultdict(list))
-    contained: defaultdict[Line, defaultdict[Number, list[int]]] = defaultdict(
-        lambda: defaultdict(lambda: [0, 0]))
-    lost: defaultdict[Line, defaultdict[Number, int]] = defaultdict(lambda: defaultdict(int))
+Line = tuple[str, str]  # a mission and the values of the other settings
+
+
+@dataclass
+class _Points:
+    """What each line shows at each value of the abscissa: the median widths of its runs,
+    its steps holding the truth and its steps, its lost runs."""
+
+    widths: defaultdict[Line, defaultdict[Number, list[float]]]
+    contained: defaultdict[Line, defaultdict[Number, list[int]]]
+    lost: defaultdict[Line, defaultdict[Number, int]]
+
+
+def _points(rows: Sequence[dict[str, str]], x: str, width: str, others: Sequence[str]) -> _Points:
+    points = _Points(defaultdict(lambda: defaultdict(list)),
+                     defaultdict(lambda: defaultdict(lambda: [0, 0])),
+                     defaultdict(lambda: defaultdict(int)))
     for row in rows:
         if row["status"] != "ok" or row[x] == "":
             continue
         line, at = (row["mission"], _combination(row, others)), _number(row[x])
-        widths[line][at].append(float(row[f"median_width_{width}"]))
+        points.widths[line][at].append(float(row[f"median_width_{width}"]))
         if row["contained_steps"] != "":
-            contained[line][at][0] += int(row["contained_steps"])
-            contained[line][at][1] += int(row["steps"])
-        lost[line][at] += row["lost"] == "yes"
-    if not widths:
+            points.contained[line][at][0] += int(row["contained_steps"])
+            points.contained[line][at][1] += int(row["steps"])
+        points.lost[line][at] += row["lost"] == "yes"
+    if not points.widths:
         raise PlotError("no run of the sweep ended")
+    return points
 
-    missions = sorted({mission for mission, _ in widths})
-    combinations = sorted({combination for _, combination in widths})
-    key: Any = None
-    if others:
-        # A row under the panels for the legend of colours and styles.
-        legend_height = 0.25 * (len(missions) + len(combinations)) / 3
-        figure = Figure(figsize=(14, 4.2 + legend_height), constrained_layout=True)
-        grid = figure.add_gridspec(2, 3, height_ratios=[4.2, legend_height + 0.6])
-        left, right, losses = (figure.add_subplot(grid[0, k]) for k in range(3))
-        key = figure.add_subplot(grid[1, :])
-        key.axis("off")
-    else:
+
+def _panels(missions: int, combinations: int, others: bool) -> tuple[Figure, list[Any], Any]:
+    """The figure, its three panels and, when there are other settings, the axes of the
+    legend under them."""
+    if not others:
         figure = Figure(figsize=(14, 4.2), constrained_layout=True)
-        left, right, losses = figure.subplots(1, 3)
-    colours = matplotlib.colormaps["tab20" if len(missions) > 10 else "tab10"]
-    for line in sorted(widths):
-        mission, combination = line
-        style: dict[str, Any]
-        if others:
-            style = dict(STYLES[combinations.index(combination) % len(STYLES)],
-                         color=colours(missions.index(mission) % colours.N))
-            label = f"{mission}, {combination}"
-        else:
-            style = dict(STYLES[missions.index(mission) % len(STYLES)])
-            runs = sum(len(v) for v in widths[line].values())
-            label = f"{mission} ({runs} runs)"
-        points = sorted(widths[line])
-        means = [sum(widths[line][p]) / len(widths[line][p]) for p in points]
-        low = [m - min(widths[line][p]) for m, p in zip(means, points)]
-        high = [max(widths[line][p]) - m for m, p in zip(means, points)]
-        left.errorbar(points, means, yerr=[low, high], capsize=3, label=label, **style)
-        losses.plot(points, [100 * lost[line][p] / len(widths[line][p]) for p in points],
-                    label=label, **style)
-        if contained[line]:
-            shown = sorted(contained[line])
-            share = [100 * contained[line][p][0] / max(contained[line][p][1], 1) for p in shown]
-            right.plot(shown, share, label=label, **style)
+        return figure, list(figure.subplots(1, 3)), None
+    # A row under the panels for the legend of colours and styles.
+    legend_height = 0.25 * (missions + combinations) / 3
+    figure = Figure(figsize=(14, 4.2 + legend_height), constrained_layout=True)
+    grid = figure.add_gridspec(2, 3, height_ratios=[4.2, legend_height + 0.6])
+    panels = [figure.add_subplot(grid[0, k]) for k in range(3)]
+    key = figure.add_subplot(grid[1, :])
+    key.axis("off")
+    return figure, panels, key
+
+
+def _label(panels: Sequence[Any], x: str, width: str) -> None:
+    left, right, losses = panels
     unit = "rad" if width == "heading" else "map units"
     left.set_xlabel(x)
     left.set_ylabel(f"median width of {width} ({unit})")
@@ -139,6 +127,44 @@ def sweep_figure(rows: Sequence[dict[str, str]], x: str, width: str = "x", title
     losses.set_ylabel("runs that lost the estimate (%)")
     losses.set_ylim(-5, 105)
     losses.grid(True, alpha=0.3)
+
+
+def sweep_figure(rows: Sequence[dict[str, str]], x: str, width: str = "x", title: str = "",
+                 settings: Optional[Sequence[str]] = None) -> Figure:
+    """The three panels of a sweep's rows against setting x; a line per mission and per
+    combination of the values of the other settings: each mission a colour of its own and
+    each combination a style of its own when there are other settings."""
+    others = [name for name in (settings or []) if name != x]
+    points = _points(rows, x, width, others)
+    widths, contained, lost = points.widths, points.contained, points.lost
+    missions = sorted({mission for mission, _ in widths})
+    combinations = sorted({combination for _, combination in widths})
+    figure, panels, key = _panels(len(missions), len(combinations), bool(others))
+    left, right, losses = panels
+    colours = matplotlib.colormaps["tab20" if len(missions) > 10 else "tab10"]
+    for line in sorted(widths):
+        mission, combination = line
+        style: dict[str, Any]
+        if others:
+            style = dict(STYLES[combinations.index(combination) % len(STYLES)],
+                         color=colours(missions.index(mission) % colours.N))
+            label = f"{mission}, {combination}"
+        else:
+            style = dict(STYLES[missions.index(mission) % len(STYLES)])
+            runs = sum(len(v) for v in widths[line].values())
+            label = f"{mission} ({runs} runs)"
+        at = sorted(widths[line])
+        means = [sum(widths[line][p]) / len(widths[line][p]) for p in at]
+        low = [m - min(widths[line][p]) for m, p in zip(means, at)]
+        high = [max(widths[line][p]) - m for m, p in zip(means, at)]
+        left.errorbar(at, means, yerr=[low, high], capsize=3, label=label, **style)
+        losses.plot(at, [100 * lost[line][p] / len(widths[line][p]) for p in at],
+                    label=label, **style)
+        if contained[line]:
+            shown = sorted(contained[line])
+            share = [100 * contained[line][p][0] / max(contained[line][p][1], 1) for p in shown]
+            right.plot(shown, share, label=label, **style)
+    _label(panels, x, width)
     if others:
         # Colours name the missions and styles the other settings' values, in one legend
         # under the panels.
