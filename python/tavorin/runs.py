@@ -37,8 +37,9 @@ def load_run(folder: PathLike, mission: Optional[PathLike] = None,
              truth: Optional[PathLike] = None, observer: Optional[PathLike] = None) -> RunFiles:
     """Reads a run: observer.txt (or observer), data.txt and truth.txt from the mission
     folder (default: the run folder), the estimates from table, else log, else the run
-    folder's estimates.csv when there is one, else its info.txt. A log's lines are paired
-    with the samples of data.txt by the window's size."""
+    folder's estimates.csv when there is one, else its info.txt. A log's lines (and the rows
+    of a table without data_row and time) are paired with the samples of data.txt by the
+    window's size."""
     mission = mission if mission is not None else folder
     observer = observer if observer is not None else _join(mission, "observer.txt")
     settings, map = read_observer(observer)
@@ -48,13 +49,11 @@ def load_run(folder: PathLike, mission: Optional[PathLike] = None,
             table = candidate
         else:
             log = _join(folder, "info.txt")
-    if table is not None:
-        estimates = read_estimates(table)
-    else:
-        assert log is not None
-        data = _join(mission, "data.txt")
-        times = read_samples(data)[:, 0] if os.path.exists(data) else None
-        estimates = read_estimates(log, settings.window_size, times)
+    data = _join(mission, "data.txt")
+    times = read_samples(data)[:, 0] if os.path.exists(data) else None
+    source = table if table is not None else log
+    assert source is not None
+    estimates = read_estimates(source, settings.window_size, times)
     truth_path = truth if truth is not None else _join(mission, "truth.txt")
     poses = read_truth(truth_path) if os.path.exists(truth_path) else None
     return RunFiles(settings, map, read_observer_title(observer), estimates, poses)

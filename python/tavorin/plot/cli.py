@@ -38,6 +38,9 @@ def run_command(args: argparse.Namespace) -> None:
     if smoothed is not None and len(smoothed) != len(steps):
         raise PlotError(f"{printable(smoothed_table)}: {len(smoothed)} rows, against "
                         f"{len(steps)} estimates in the run")
+    if smoothed is not None and smoothed.time is None:
+        raise PlotError(f"{printable(smoothed_table)}: expected the columns step, data_row and "
+                        "time of tavorin's smoothed table")
     name = args.title or mission_name(args.mission or args.folder, run.title)
     out = args.output or os.path.join(args.folder, "plot")
     figure = run_figure(run.settings, run.map, steps, run.truth, name, smoothed)
