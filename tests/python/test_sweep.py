@@ -1,7 +1,8 @@
 """tavorin.sweep as modules: a sweep file read into its plan (the runs in file order, their
 names and folders, what each mission gives the simulator), names made safe as folders,
-the results table from the runs' results, and the results of earlier sweeps still
-recognised as their runs'. The sweep run end to end is tests/tools/sweep_test.py."""
+the results table from the runs' results, the results of earlier sweeps still recognised
+as their runs', and the output folder's lock, under which the table is written. The sweep
+run end to end is tests/tools/sweep_test.py."""
 
 import csv
 import io
@@ -12,7 +13,8 @@ from dataclasses import replace
 
 import pytest
 
-from tavorin.sweep import SweepError, finished, read_sweep, safe_name, table_text
+from tavorin import staged_output
+from tavorin.sweep import SweepError, finished, read_sweep, results, safe_name, table_text
 from tavorin.sweep.run import RESULT, run_folder
 from conftest import REFERENCE
 
@@ -146,3 +148,19 @@ def test_a_result_of_an_earlier_sweep_belongs_to_its_run(folder):
     # A result of another mission or other settings is no result of the run.
     other = replace(tiny, settings={"window_size": "4"})
     assert finished(plan, replace(other, run=tiny.run)) is None
+
+
+def test_a_sweep_holds_its_output_folder_and_writes_its_table_under_its_lock(folder):
+    plan = read_sweep(sweep_file(folder, "[[missions]]\nfolder = 'tiny'\n"))
+    results.lock_output(plan)
+    try:
+        with pytest.raises(SweepError, match="another run .* is writing into this folder; try "
+                                             r"again once it has ended \(another sweep"):
+            results.lock_output(plan)
+        with pytest.raises(staged_output.FolderBusy):
+            staged_output.StagedOutput(plan.output)
+        assert results.collect(plan, quiet=True) == 1  # its one run is not done
+        assert "not done" in (folder / "sweep.sweep" / "results.csv").read_text()
+    finally:
+        results._held_locks.pop(plan.output).close()
+    staged_output.StagedOutput(plan.output).close()
