@@ -12,6 +12,7 @@ number stops the import, naming the file and the line.
 The functions are meant to be imported; tavorin.importer.cli.main is the command line of
 tavorin-import (python3 -m tavorin.importer).
 """
+
 from tavorin.importer.description import (QUANTITIES, SPEED, Column, Description,
                                           read_description)
 from tavorin.importer.errors import InputError
