@@ -65,7 +65,8 @@ interval Sin(const interval& x);
 interval Cos(const interval& x);
 // Sin(x) and Cos(x) together. The estimator asks for the same few angles over and over, so
 // each thread keeps the latest results, found by the bits of the bounds; a hit returns
-// exactly what the two functions would. Safe to call from several threads at once.
+// exactly what the two functions would. Safe to call from several threads at once. (Below
+// them, the sines of single bounds are remembered too: interval/sine_cache.h.)
 void SinCos(const interval& x, interval& sine, interval& cosine);
 // +infinity for an empty vector; a NaN element replaces the running minimum.
 double Min(const std::vector<double>& v);
