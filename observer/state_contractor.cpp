@@ -46,6 +46,11 @@ struct contract_storage {
   // The motion of each sample, with outward rounding, and its drift in the sound window.
   std::vector<motion> motions;
   std::vector<drift> drifts;
+  // The latest heading each forward step was taken from, and what the step took from it; the
+  // sweeps of one call mostly reach a step with the same heading and other positions.
+  std::vector<char> heading_known;
+  std::vector<interval> step_heading;
+  std::vector<heading_step> heading_steps;
 };
 thread_local contract_storage storage;
 
@@ -95,11 +100,31 @@ void contract_over_window(const observer& obs, box& X) {
       backward_step(later[1], later[2], later[3], motion_at(k), earlier[1], earlier[2], earlier[3]);
     }
   };
+  // Rounded to nearest the plain window's sweeps mostly reach a step with headings an ulp
+  // apart, and its step is cheap: there, remembering costs more than it saves.
+  constexpr bool remember_headings = outward || drifting;
+  w.heading_known.assign(static_cast<std::size_t>(N - 1), 0);
+  w.step_heading.resize(static_cast<std::size_t>(N - 1));
+  w.heading_steps.resize(static_cast<std::size_t>(N - 1));
   const auto step_on = [&](int k, const pose& p, interval& x2, interval& y2, interval& theta2) {
-    if constexpr (drifting) {
-      forward_step(p.x, p.y, p.theta, motion_at(k), w.drifts[k], x2, y2, theta2);
-    } else {
+    if constexpr (!remember_headings) {
       forward_step(p.x, p.y, p.theta, motion_at(k), x2, y2, theta2);
+      return;
+    }
+    heading_step& h = w.heading_steps[k];
+    if (!w.heading_known[k] || !same_bits(w.step_heading[k], p.theta)) {
+      w.heading_known[k] = 1;
+      w.step_heading[k] = p.theta;
+      if constexpr (drifting) {
+        h = heading_forward(p.theta, motion_at(k), w.drifts[k]);
+      } else {
+        h = heading_forward(p.theta, motion_at(k));
+      }
+    }
+    if constexpr (drifting) {
+      forward_step(p.x, p.y, h, w.drifts[k], x2, y2, theta2);
+    } else {
+      forward_step(p.x, p.y, h, x2, y2, theta2);
     }
   };
 
