@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the PNG copies of the pictures, written without Qt
+  libpng-dev
   libboost-dev libmpfi-dev libmpfr-dev libgmp-dev
   libcli11-dev
   imagemagick python3-pil xvfb xauth hyperfine
