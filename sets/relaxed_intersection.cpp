@@ -69,18 +69,20 @@ TAVORIN_INLINE bool before(const end_at& a, const end_at& b) {
   return a.value < b.value || (a.value == b.value && a.place < b.place);
 }
 
-// The kept ends of v that come first in the walk (from_first), or last, in that order:
-// best[kept - 1] is then the end at index kept - 1 of the walk, or kept places from its end.
+// The value of the end kept places into the walk over v (from_first), or kept places from its
+// end, for the ends of v given in their order (their places ascending): only the kept first,
+// or last, are held on the way. As each end comes after those held, it is ahead of one held
+// in the walk when its value is lower, and behind when it is not higher.
 template <bool from_first>
-end_at nth_in_walk(const end_at* v, std::size_t n, std::size_t kept) {
-  const auto ahead = [](const end_at& a, const end_at& b) {
-    if constexpr (from_first) return before(a, b);
-    return before(b, a);
+double nth_in_walk(const end_at* v, std::size_t n, std::size_t kept) {
+  const auto ahead = [](double a, double b) {
+    if constexpr (from_first) return a < b;
+    return a >= b;
   };
-  end_at best[relaxed_kept_at_most];
+  double best[relaxed_kept_at_most];
   std::size_t held = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    const end_at& e = v[k];
+    const double e = v[k].value;
     if (held == kept && !ahead(e, best[held - 1])) continue;
     std::size_t j = held < kept ? held++ : held - 1;
     for (; j > 0 && ahead(e, best[j - 1]); --j) best[j] = best[j - 1];
@@ -89,11 +91,12 @@ end_at nth_in_walk(const end_at* v, std::size_t n, std::size_t kept) {
   return best[kept - 1];
 }
 
-// The end at index t of the walk over v, t < n. Only the t + 1 first or the n - t last are
-// kept on the way, whichever are fewer; the walk mostly asks for one close to either side.
+// The end at index t of the walk over v, t < n, the ends of v in their order. Only the t + 1
+// first or the n - t last are kept on the way, whichever are fewer; the walk mostly asks for
+// one close to either side.
 double value_in_walk(end_at* v, std::size_t n, std::size_t t) {
-  if (t + 1 <= n - t && t + 1 <= relaxed_kept_at_most) return nth_in_walk<true>(v, n, t + 1).value;
-  if (n - t <= relaxed_kept_at_most) return nth_in_walk<false>(v, n, n - t).value;
+  if (t + 1 <= n - t && t + 1 <= relaxed_kept_at_most) return nth_in_walk<true>(v, n, t + 1);
+  if (n - t <= relaxed_kept_at_most) return nth_in_walk<false>(v, n, n - t);
   sort_by_value(v, n);
   return v[t].value;
 }
