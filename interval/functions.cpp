@@ -112,17 +112,6 @@ interval Cos(const interval& x) {
   return Sin(x + HALF_PI_I);
 }
 
-namespace {
-// 64 bytes, a cache line. Every slot holds a true entry from the start (the angle [0, 0]), so
-// a lookup needs no flag.
-struct alignas(64) sin_cos_entry {
-  std::uint64_t inf_bits, sup_bits;
-  interval sine, cosine;
-};
-
-// Direct-mapped: an angle replaces whatever held its slot.
-constexpr int sin_cos_slots_log2 = 12;
-
 // A thread's table is made on its first call, so that a thread that never asks (or a process
 // that never rounds outward, for the other compilation's table) does not clear one.
 sin_cos_entry* fresh_sin_cos_table() {
@@ -135,28 +124,12 @@ sin_cos_entry* fresh_sin_cos_table() {
   return table.get();
 }
 thread_local constinit sin_cos_entry* sin_cos_table = nullptr;
-}  // namespace
 
-void SinCos(const interval& x, interval& sine, interval& cosine) {
-  if (x.isempty) {
-    sine = interval();
-    cosine = interval();
-    return;
-  }
-  sin_cos_entry* table = sin_cos_table;
-  if (!table) table = sin_cos_table = fresh_sin_cos_table();
-  const std::uint64_t a = std::bit_cast<std::uint64_t>(x.inf);
-  const std::uint64_t b = std::bit_cast<std::uint64_t>(x.sup);
-  const std::uint64_t mixed = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
-  sin_cos_entry& e = table[(mixed ^ (mixed >> 29)) >> (64 - sin_cos_slots_log2)];
-  if (e.inf_bits != a || e.sup_bits != b) {
-    e.inf_bits = a;
-    e.sup_bits = b;
-    e.sine = Sin(x);
-    e.cosine = Cos(x);
-  }
-  sine = e.sine;
-  cosine = e.cosine;
+void fill_sin_cos_entry(const interval& x, sin_cos_entry& e) {
+  e.inf_bits = std::bit_cast<std::uint64_t>(x.inf);
+  e.sup_bits = std::bit_cast<std::uint64_t>(x.sup);
+  e.sine = Sin(x);
+  e.cosine = Cos(x);
 }
 
 double Min(const std::vector<double>& v) {
