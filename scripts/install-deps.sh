@@ -14,8 +14,8 @@ packages=(
   imagemagick python3-pil xvfb xauth hyperfine
   # scripts/gui-end-to-end.sh: keys and clicks on the virtual screen
   xdotool
-  # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and clang's OpenMP
-  clang libclang-rt-dev libomp-dev
+  # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
   # tools/tavorin-plot and tools/tavorin-sweep: the plots, and a single-node Slurm for its tests (scripts/slurm-start.sh)
   python3-matplotlib slurm-wlm munge
   # a locale with a decimal comma, for the test that numbers read alike in every locale
