@@ -77,9 +77,11 @@ class carrier {
 };
 
 // One pass over the boxes, backwards or forwards: each box intersected with its neighbour's
-// carried over, within the segments.
-void pass(std::vector<box>& boxes, const std::vector<std::size_t>& start, const carrier& c,
-          bool backwards) {
+// carried over, within the segments. Out of line, so that the benchmarks can count the passes
+// apart from the re-contraction (bench/replay_bench.sh).
+[[gnu::noinline]] void smoothing_pass(std::vector<box>& boxes,
+                                      const std::vector<std::size_t>& start, const carrier& c,
+                                      bool backwards) {
   const std::size_t n = boxes.size();
   for (std::size_t step = 1; step < n; ++step) {
     const std::size_t k = backwards ? n - 1 - step : step;
@@ -200,9 +202,9 @@ std::vector<box> smoothed_boxes<rounding_mode>(const std::vector<localised_step>
   for (const localised_step& step : steps) boxes.push_back(step.localised);
   const std::vector<std::size_t> start = segment_starts(steps);
   const carrier c{steps, s};
-  pass(boxes, start, c, true);
+  smoothing_pass(boxes, start, c, true);
   recontract(boxes, steps, start, c, s, map);
-  pass(boxes, start, c, false);
-  pass(boxes, start, c, true);
+  smoothing_pass(boxes, start, c, false);
+  smoothing_pass(boxes, start, c, true);
   return boxes;
 }
