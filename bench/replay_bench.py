@@ -22,6 +22,7 @@ def parse():
     p.add_argument("--tavorin", required=True)
     p.add_argument("--core", required=True)
     p.add_argument("--peer", default="")
+    p.add_argument("--peer-name", default="the peer")
     p.add_argument("--work", required=True)
     p.add_argument("--runs", type=int, default=10)
     p.add_argument("--missions", default="")
@@ -154,7 +155,7 @@ def single_thread_tables(args, failures):
     print(table(header, rows))
     print(f"\nMedian wall seconds over {args.runs} shuffled rounds: `tavorin -q --threads 1`"
           " with `--no-draw`, as it is, with `--png`, and `tavorin_replay_core`"
-          + (f"; the peer is `{os.path.basename(args.peer)}`." if args.peer else "; no peer."))
+          + (f"; the peer is {args.peer_name}." if args.peer else "; no peer."))
     print("\n### Modes\n")
     print(table(["mission", "default", "`--sound-window`", "`--guaranteed`", "`--smooth`"],
                 modes))
@@ -217,12 +218,12 @@ def count_table(args):
             cells += [g(n["peer"]), f"{n['peer'] / n['nodraw']:.2f}"]
         cells += [f"{g(n[k])} ({n[k] / n['nodraw']:.2f})" for k in ("sound", "guaranteed",
                                                                      "smooth")]
-        cells += [f"{n['passes'] / n['nodraw']:.3f}", f"{n['png'] / n['draw']:.2f}"]
+        cells += [f"{100 * n['passes'] / n['nodraw']:.2f} %", f"{n['png'] / n['draw']:.2f}"]
         rows.append(cells)
     peer = ["peer", "peer / ours"] if args.peer else []
     print("\n### Instructions\n")
     print(table(["mission", "no-draw, one thread"] + peer +
-                ["`--sound-window`", "`--guaranteed`", "`--smooth`", "smoothing's passes / replay",
+                ["`--sound-window`", "`--guaranteed`", "`--smooth`", "smoothing's passes",
                  "png / draw"], rows))
     print("\nInstructions of one run each as callgrind counts them (`valgrind --tool=callgrind`),"
           " which the machine's load does not change; modes in brackets against the default. The"

@@ -146,8 +146,8 @@ for mission in $(tr ' ' '\n' <<<"$missions $threads_on $count" | sort -u); do
 done
 
 tables=$(python3 "$repo/bench/replay_bench.py" --tavorin "$tavorin" --core "$core" \
-  --peer "$peer" --work "$work" --runs "$runs" --missions "$missions" \
-  --threads-on "$threads_on" --count "$count" --cores "$cores") || status=$?
+  --peer "$peer" --peer-name "\`$(basename "$peer_source")\`" --work "$work" --runs "$runs" \
+  --missions "$missions" --threads-on "$threads_on" --count "$count" --cores "$cores") || status=$?
 echo "$tables"
 echo
 echo "\`big\` is the pool with a window of 25 and budgets 150 / 40, \`large\` the pool with a"
