@@ -131,25 +131,26 @@ run_summary run_staged(mission& m, mission_status& status, localisation_view& vi
   return summary;
 }
 
-// Paints one recorded pane and saves it: on a raster of its own when that paints all of
-// it, else on a pane from qt_panes. Painting the nine panes on several threads at once did
-// not pay: saving the files takes most of the time.
+// Paints one recorded pane and saves it, with its PNG copy when there is one: on a raster of
+// its own when that paints all of it, else on a pane from qt_panes. Painting the nine panes
+// on several threads at once did not pay: saving the files takes most of the time.
 void save_recorded(recorded_panes& panes, int i, raster_source& qt_panes,
                    const std::vector<picture_file>& files) {
   const pane_layout& p = pane_layouts[i];
   const bool png = files.size() > pane_layouts.size();
-  if (!png) {
-    raster_canvas own(p.width, p.height);
-    panes.paint(i, own);
-    if (!own.left_out_ellipses()) {
-      own.save_bmp(files[i]);
-      return;
-    }
+  const auto save = [&](const raster_pane& pane) {
+    pane.save_bmp(files[i]);
+    if (png) pane.save_png(files[pane_layouts.size() + i]);
+  };
+  raster_canvas own(p.width, p.height);
+  panes.paint(i, own);
+  if (!own.left_out_ellipses()) {
+    save(own);
+    return;
   }
   const std::unique_ptr<raster_pane> pane = qt_panes.make_pane(p.width, p.height);
   panes.paint(i, *pane);
-  pane->save_bmp(files[i]);
-  if (png) pane->save_png(files[pane_layouts.size() + i]);
+  save(*pane);
 }
 }  // namespace
 
@@ -189,7 +190,6 @@ run_summary run_headless(const run_record& run, mission_status& status, raster_s
     return run_staged(m, status, no_localisation_view(), [](const std::vector<picture_file>&) {});
   }
 
-  if (run.png) qt_panes.prepare();
   const auto wants_qt = [&qt_panes] { qt_panes.prepare(); };
   const frame_ranges ranges = mission_frames(run);
   auto panes = std::make_unique<recorded_panes>(true, wants_qt, ranges);

@@ -37,7 +37,7 @@ run_summary replay(const run_record& run, const pane_refs& panes, mission_status
                    localisation_view& watcher = no_localisation_view());
 
 // Where a run without a window gets the Qt panes for what its own raster cannot paint
-// (ellipses with a wide pen) and for PNG copies.
+// (ellipses with a wide pen).
 class raster_source {
  public:
   virtual ~raster_source() = default;
@@ -47,8 +47,7 @@ class raster_source {
   virtual std::unique_ptr<raster_pane> make_pane(int width, int height) = 0;
 };
 
-// The same with the drawing recorded and, once the run is over, painted and saved: by
-// app/raster_canvas.h where it can, else, and for every pane when PNG copies are asked
-// for, on panes from qt_panes. With run.draw false, no pane is drawn or made and only
-// the log (and the table) is written.
+// The same with the drawing recorded and, once the run is over, painted and saved, PNG
+// copies included: by app/raster_canvas.h where it can, else on panes from qt_panes. With
+// run.draw false, no pane is drawn or made and only the log (and the table) is written.
 run_summary run_headless(const run_record& run, mission_status& status, raster_source& qt_panes);

@@ -1,8 +1,6 @@
 #include "app/qimage_canvas.h"
 
-#include <QFile>
 #include <QPainter>
-#include <stdexcept>
 
 qimage_canvas::qimage_canvas(int width, int height)
     : raster_canvas(width, height, pixels_elsewhere{}),
@@ -41,17 +39,4 @@ void qimage_canvas::other_ellipse(long long left, long long top, long long right
 
 void qimage_canvas::refresh() {
   if (refresh_hook_) refresh_hook_();
-}
-
-void qimage_canvas::save_png(const picture_file& file) const {
-  // Qt writes to the open file, never to a name: a name goes through QString, which a path
-  // that is no UTF-8 does not survive.
-  QFile out;
-  const bool written = out.open(file.fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
-                       image_.save(&out, "PNG") && out.flush();
-  const QString why = out.errorString();
-  out.close();
-  if (!written)
-    throw std::runtime_error(file.name.string() + ": cannot be written (" + why.toStdString() +
-                             ")");
 }

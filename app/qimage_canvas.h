@@ -1,6 +1,6 @@
 // The raster back end (app/raster_canvas.h) painting into a 32-bit QImage of the pane's
 // size, which the window shows; ellipses with a wide pen go through a QPainter, made for
-// the call, and PNG copies through Qt's writer, into the file it is handed.
+// the call. Its files are written as the raster back end writes them.
 #pragma once
 
 #include <QImage>
@@ -18,9 +18,6 @@ class qimage_canvas : public raster_canvas {
   const QImage& image() const { return image_; }
   // Called by refresh(); the window uses it to show the pane.
   void set_refresh_hook(std::function<void()> hook) { refresh_hook_ = std::move(hook); }
-
-  using raster_canvas::save_png;
-  void save_png(const picture_file& file) const override;
 
  protected:
   std::uint32_t* pixels_to_paint() override;

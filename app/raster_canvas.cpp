@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/bmp_file.h"
+#include "app/png_file.h"
 
 namespace {
 std::uint32_t to_rgb(colour c) {
@@ -315,6 +316,6 @@ void raster_canvas::save_bmp(const picture_file& file) const {
   write_bmp(file.fd, file.name, pixels_to_save(), width_, height_, width_, saved_dots_per_metre);
 }
 
-void raster_canvas::save_png(const picture_file&) const {
-  throw std::logic_error("PNG copies are written by the QImage canvas only");
+void raster_canvas::save_png(const picture_file& file) const {
+  write_png(file.fd, file.name, pixels_to_save(), width_, height_, width_, saved_dots_per_metre);
 }

@@ -54,7 +54,7 @@ class raster_canvas : public raster_pane {
   using raster_pane::save_bmp;
   using raster_pane::save_png;
   void save_bmp(const picture_file& file) const override;
-  // PNG needs Qt: throws std::logic_error unless a subclass can write it.
+  // The same pixels as the bitmap (app/png_file.h).
   void save_png(const picture_file& file) const override;
 
   // Whether an ellipse with these corners and pen is painted without Qt.

@@ -10,9 +10,9 @@ extern "C" __attribute__((visibility("default"))) raster_pane* tavorin_make_rast
 }
 
 // The pictures need nothing but what QtGui holds, so no plugin is ever looked for (Qt
-// would otherwise load every image format plugin at the first PNG copy, on whatever thread
-// writes it, with no application to own them). Then an ellipse with a wide pen, so that
-// the paint engine's first-use set-up is done by whoever loads the module.
+// would otherwise load every plugin it might use on whatever thread first paints, with no
+// application to own them). Then an ellipse with a wide pen, so that the paint engine's
+// first-use set-up is done by whoever loads the module.
 extern "C" __attribute__((visibility("default"))) void tavorin_prepare_raster() {
   QCoreApplication::setLibraryPaths(QStringList());
   qimage_canvas pane(8, 8);

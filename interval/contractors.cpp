@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "interval/functions.h"
+#include "interval/sine_cache.h"
 
 TAVORIN_ROUNDING_BEGIN
 namespace {
@@ -192,12 +193,12 @@ void Csin(interval& y, interval& x, int dir) {
   }
   const double alpha = std::asin(e.inf);
   const double beta = std::asin(e.sup);
-  const double lower = In(std::sin(x.inf), e) ? x.inf : first_crossing_after(x.inf, alpha, beta);
+  const double lower = In(cached_sin(x.inf), e) ? x.inf : first_crossing_after(x.inf, alpha, beta);
   if (lower > x.sup) {
     x = interval();
     return;
   }
-  const double upper = In(std::sin(x.sup), e) ? x.sup : last_crossing_before(x.sup, alpha, beta);
+  const double upper = In(cached_sin(x.sup), e) ? x.sup : last_crossing_before(x.sup, alpha, beta);
   x = Inter(x, interval(lower, upper));
 }
 

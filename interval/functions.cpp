@@ -1,11 +1,14 @@
 #include "interval/functions.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+
+#include "interval/sine_cache.h"
 
 TAVORIN_ROUNDING_BEGIN
 int saturate_to_int(long double v) {
@@ -81,7 +84,7 @@ interval Sqrt(const interval& x) {
 interval Sin(const interval& x) {
   if (x.isempty) return interval();
   if (!(x.inf < x.sup) && !(x.inf > x.sup)) {
-    const double s = std::sin(x.inf);
+    const double s = cached_sin(x.inf);
     if constexpr (outward) return Inter(interval(-1, 1), interval(libm_down(s), libm_up(s)));
     return interval(s);
   }
@@ -97,8 +100,8 @@ interval Sin(const interval& x) {
   const bool holds_maximum = holds(r, HALF_PI_I) || holds(r, FIVE_HALF_PI_I);
   // The sines of the bounds matter only for an end that no extremum decides.
   if (holds_minimum && holds_maximum) return interval(-1, 1);
-  const double s1 = std::sin(r.inf);
-  const double s2 = std::sin(r.sup);
+  const double s1 = cached_sin(r.inf);
+  const double s2 = cached_sin(r.sup);
   const double lo = holds_minimum ? -1 : libm_down(s1 < s2 ? s1 : s2);
   const double hi = holds_maximum ? 1 : libm_up(s1 > s2 ? s1 : s2);
   return Inter(interval(-1, 1), interval(lo, hi));
@@ -109,63 +112,24 @@ interval Cos(const interval& x) {
   return Sin(x + HALF_PI_I);
 }
 
-namespace {
-struct sin_cos_entry {
-  std::uint64_t inf_bits, sup_bits;
-  bool used;
-  interval sine, cosine;
-};
-
-// Direct-mapped: an angle replaces whatever held its slot.
-constexpr int sin_cos_slots_log2 = 12;
-#if defined(TAVORIN_POSITION_INDEPENDENT)
-// In a shared module (the Python package's) a thread's own variables are reached through
-// the dynamic loader on every access, and a table of this size cannot live among the few
-// that are reached directly; so the table is made on a thread's first call, and only its
-// address is kept there, read directly on every call.
-sin_cos_entry* made_sin_cos_slots() {
+// A thread's table is made on its first call, so that a thread that never asks (or a process
+// that never rounds outward, for the other compilation's table) does not clear one.
+sin_cos_entry* fresh_sin_cos_table() {
   thread_local std::unique_ptr<sin_cos_entry[]> table;
   table = std::make_unique<sin_cos_entry[]>(1 << sin_cos_slots_log2);
+  const interval zero(0.0);
+  const sin_cos_entry first{std::bit_cast<std::uint64_t>(0.0), std::bit_cast<std::uint64_t>(0.0),
+                            Sin(zero), Cos(zero)};
+  std::fill_n(table.get(), 1 << sin_cos_slots_log2, first);
   return table.get();
 }
-sin_cos_entry* sin_cos_slots() {
-  [[gnu::tls_model("initial-exec")]] static thread_local sin_cos_entry* slots = nullptr;
-  if (!slots) slots = made_sin_cos_slots();
-  return slots;
-}
-#elif !defined(TAVORIN_OUTWARD_ROUNDING)
-thread_local sin_cos_entry sin_cos_table[1 << sin_cos_slots_log2];
-sin_cos_entry* sin_cos_slots() { return sin_cos_table; }
-#else
-// The outward compilation's table is made on a thread's first call, so that a process that
-// never rounds outward does not clear a second table in every thread it starts.
-sin_cos_entry* sin_cos_slots() {
-  thread_local std::unique_ptr<sin_cos_entry[]> table;
-  if (!table) table = std::make_unique<sin_cos_entry[]>(1 << sin_cos_slots_log2);
-  return table.get();
-}
-#endif
-}  // namespace
+thread_local constinit sin_cos_entry* sin_cos_table = nullptr;
 
-void SinCos(const interval& x, interval& sine, interval& cosine) {
-  if (x.isempty) {
-    sine = interval();
-    cosine = interval();
-    return;
-  }
-  const std::uint64_t a = std::bit_cast<std::uint64_t>(x.inf);
-  const std::uint64_t b = std::bit_cast<std::uint64_t>(x.sup);
-  const std::uint64_t mixed = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
-  sin_cos_entry& e = sin_cos_slots()[(mixed ^ (mixed >> 29)) >> (64 - sin_cos_slots_log2)];
-  if (!e.used || e.inf_bits != a || e.sup_bits != b) {
-    e.inf_bits = a;
-    e.sup_bits = b;
-    e.used = true;
-    e.sine = Sin(x);
-    e.cosine = Cos(x);
-  }
-  sine = e.sine;
-  cosine = e.cosine;
+void fill_sin_cos_entry(const interval& x, sin_cos_entry& e) {
+  e.inf_bits = std::bit_cast<std::uint64_t>(x.inf);
+  e.sup_bits = std::bit_cast<std::uint64_t>(x.sup);
+  e.sine = Sin(x);
+  e.cosine = Cos(x);
 }
 
 double Min(const std::vector<double>& v) {

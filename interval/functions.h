@@ -3,8 +3,10 @@
 // at the extrema inside; an empty argument gives the empty interval.
 #pragma once
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "interval/interval.h"
@@ -65,8 +67,40 @@ interval Sin(const interval& x);
 interval Cos(const interval& x);
 // Sin(x) and Cos(x) together. The estimator asks for the same few angles over and over, so
 // each thread keeps the latest results, found by the bits of the bounds; a hit returns
-// exactly what the two functions would. Safe to call from several threads at once.
-void SinCos(const interval& x, interval& sine, interval& cosine);
+// exactly what the two functions would. Safe to call from several threads at once. (Below
+// them, the sines of single bounds are remembered too: interval/sine_cache.h.)
+inline void SinCos(const interval& x, interval& sine, interval& cosine);
 // +infinity for an empty vector; a NaN element replaces the running minimum.
 double Min(const std::vector<double>& v);
+
+// The slots of SinCos, a cache line each: every slot holds a true entry from the start (the
+// angle [0, 0]), so a lookup needs no flag. A hit is found inline; a miss fills the slot.
+struct alignas(64) sin_cos_entry {
+  std::uint64_t inf_bits, sup_bits;
+  interval sine, cosine;
+};
+inline constexpr int sin_cos_slots_log2 = 12;
+// Null until the thread's first call makes its table (fresh_sin_cos_table).
+extern thread_local constinit sin_cos_entry* sin_cos_table;
+sin_cos_entry* fresh_sin_cos_table();
+// The slot e for the angle x, with what Sin and Cos give.
+void fill_sin_cos_entry(const interval& x, sin_cos_entry& e);
+
+inline void SinCos(const interval& x, interval& sine, interval& cosine) {
+  if (x.isempty) {
+    sine = interval();
+    cosine = interval();
+    return;
+  }
+  sin_cos_entry* table = sin_cos_table;
+  if (!table) table = sin_cos_table = fresh_sin_cos_table();
+  const std::uint64_t a = std::bit_cast<std::uint64_t>(x.inf);
+  const std::uint64_t b = std::bit_cast<std::uint64_t>(x.sup);
+  const std::uint64_t mixed = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+  sin_cos_entry& e = table[(mixed ^ (mixed >> 29)) >> (64 - sin_cos_slots_log2)];
+  if (e.inf_bits != a || e.sup_bits != b) [[unlikely]]
+    fill_sin_cos_entry(x, e);
+  sine = e.sine;
+  cosine = e.cosine;
+}
 TAVORIN_ROUNDING_END

@@ -52,7 +52,47 @@ TAVORIN_INLINE drift drift_over(double dt, double x_noise, double y_noise, doubl
   return {noise(dt, x_noise), noise(dt, y_noise), noise(dt, heading_noise)};
 }
 
+// What a step takes from the heading at one end alone: the moves along x and y, and the
+// heading at the other end. Sweeps that reach a sample with the same heading share it.
+struct heading_step {
+  interval dx, dy, heading;
+};
+
+TAVORIN_INLINE heading_step heading_forward(const interval& theta, const motion& m) {
+  interval sine, cosine;
+  SinCos(theta, sine, cosine);
+  return {m.distance * cosine, m.distance * sine, theta + m.turn};
+}
+
+// Back from the later heading theta2: the earlier heading, and the moves from there.
+TAVORIN_INLINE heading_step heading_backward(const interval& theta2, const motion& m) {
+  const interval theta = theta2 - m.turn;
+  interval sine, cosine;
+  SinCos(theta, sine, cosine);
+  return {m.distance * cosine, m.distance * sine, theta};
+}
+
+// With the drift, the heading at the other end takes the heading's drift too.
+TAVORIN_INLINE heading_step heading_forward(const interval& theta, const motion& m,
+                                            const drift& w) {
+  heading_step h = heading_forward(theta, m);
+  h.heading = h.heading + w.theta;
+  return h;
+}
+
+TAVORIN_INLINE heading_step heading_backward(const interval& theta2, const motion& m,
+                                             const drift& w) {
+  return heading_backward(theta2 - w.theta, m);
+}
+
 // The model's steps over one sample, forward and its exact inverse.
+TAVORIN_INLINE void forward_step(const interval& x, const interval& y, const heading_step& h,
+                                 interval& x2, interval& y2, interval& theta2) {
+  x2 = x + h.dx;
+  y2 = y + h.dy;
+  theta2 = h.heading;
+}
+
 TAVORIN_INLINE void forward_step(const interval& x, const interval& y, const interval& theta,
                                  const motion& m, interval& x2, interval& y2, interval& theta2) {
   interval sine, cosine;
@@ -60,6 +100,13 @@ TAVORIN_INLINE void forward_step(const interval& x, const interval& y, const int
   x2 = x + m.distance * cosine;
   y2 = y + m.distance * sine;
   theta2 = theta + m.turn;
+}
+
+TAVORIN_INLINE void backward_step(const interval& x2, const interval& y2, const heading_step& h,
+                                  interval& x, interval& y, interval& theta) {
+  theta = h.heading;
+  x = x2 - h.dx;
+  y = y2 - h.dy;
 }
 
 TAVORIN_INLINE void backward_step(const interval& x2, const interval& y2, const interval& theta2,
@@ -73,13 +120,24 @@ TAVORIN_INLINE void backward_step(const interval& x2, const interval& y2, const 
 
 // The same with the drift: every pose the model reaches, moved by any drift within its
 // bounds; and every pose from which the model and such a drift reach the later one.
+TAVORIN_INLINE void forward_step(const interval& x, const interval& y, const heading_step& h,
+                                 const drift& w, interval& x2, interval& y2, interval& theta2) {
+  x2 = (x + h.dx) + w.x;
+  y2 = (y + h.dy) + w.y;
+  theta2 = h.heading;
+}
+
 TAVORIN_INLINE void forward_step(const interval& x, const interval& y, const interval& theta,
                                  const motion& m, const drift& w, interval& x2, interval& y2,
                                  interval& theta2) {
-  forward_step(x, y, theta, m, x2, y2, theta2);
-  x2 = x2 + w.x;
-  y2 = y2 + w.y;
-  theta2 = theta2 + w.theta;
+  forward_step(x, y, heading_forward(theta, m, w), w, x2, y2, theta2);
+}
+
+TAVORIN_INLINE void backward_step(const interval& x2, const interval& y2, const heading_step& h,
+                                  const drift& w, interval& x, interval& y, interval& theta) {
+  theta = h.heading;
+  x = (x2 - w.x) - h.dx;
+  y = (y2 - w.y) - h.dy;
 }
 
 TAVORIN_INLINE void backward_step(const interval& x2, const interval& y2, const interval& theta2,

@@ -25,34 +25,63 @@ box intersection(const box& a, const box& b) {
   return r;
 }
 
-// The steps of the model over one sample with the drift bounds, box to box.
-struct carrier {
-  const std::vector<localised_step>& steps;
-  const observer_settings& s;
+struct pose {
+  interval x, y, theta;
+};
 
-  drift drift_of(std::size_t k) const {
-    return drift_over(steps[k].dt, s.x_noise, s.y_noise, s.heading_noise);
+bool same_bits(const pose& a, const pose& b) {
+  return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.theta, b.theta);
+}
+
+pose meet(const pose& a, const pose& b) {
+  return {Inter(a.x, b.x), Inter(a.y, b.y), Inter(a.theta, b.theta)};
+}
+
+// The steps of the model over one sample with the drift bounds, each sample's motion and
+// drift taken once.
+class carrier {
+ public:
+  carrier(const std::vector<localised_step>& steps, const observer_settings& s) {
+    for (const localised_step& k : steps) {
+      motions_.push_back(motion_over(k.turn_rate, k.speed, k.dt));
+      drifts_.push_back(drift_over(k.dt, s.x_noise, s.y_noise, s.heading_noise));
+    }
   }
-  motion motion_of(std::size_t k) const {
-    return motion_over(steps[k].turn_rate, steps[k].speed, steps[k].dt);
-  }
-  // A box at sample k carried on to sample k + 1, and one at k + 1 carried back to k.
-  box on(std::size_t k, const box& b) const {
-    box r(3);
-    forward_step(b[1], b[2], b[3], motion_of(k), drift_of(k), r[1], r[2], r[3]);
+
+  // A pose at sample k carried on to sample k + 1, and one at k + 1 carried back to k.
+  pose on(std::size_t k, const pose& p) const {
+    pose r;
+    forward_step(p.x, p.y, p.theta, motions_[k], drifts_[k], r.x, r.y, r.theta);
     return r;
   }
-  box back(std::size_t k, const box& b) const {
-    box r(3);
-    backward_step(b[1], b[2], b[3], motion_of(k), drift_of(k), r[1], r[2], r[3]);
+  pose back(std::size_t k, const pose& p) const {
+    pose r;
+    backward_step(p.x, p.y, p.theta, motions_[k], drifts_[k], r.x, r.y, r.theta);
     return r;
   }
+  box on(std::size_t k, const box& b) const { return box_of(on(k, pose_of(b))); }
+  box back(std::size_t k, const box& b) const { return box_of(back(k, pose_of(b))); }
+
+  static pose pose_of(const box& b) { return {b[1], b[2], b[3]}; }
+  static box box_of(const pose& p) {
+    box b(3);
+    b[1] = p.x;
+    b[2] = p.y;
+    b[3] = p.theta;
+    return b;
+  }
+
+ private:
+  std::vector<motion> motions_;
+  std::vector<drift> drifts_;
 };
 
 // One pass over the boxes, backwards or forwards: each box intersected with its neighbour's
-// carried over, within the segments.
-void pass(std::vector<box>& boxes, const std::vector<std::size_t>& start, const carrier& c,
-          bool backwards) {
+// carried over, within the segments. Out of line, so that the benchmarks can count the passes
+// apart from the re-contraction (bench/replay_bench.sh).
+[[gnu::noinline]] void smoothing_pass(std::vector<box>& boxes,
+                                      const std::vector<std::size_t>& start, const carrier& c,
+                                      bool backwards) {
   const std::size_t n = boxes.size();
   for (std::size_t step = 1; step < n; ++step) {
     const std::size_t k = backwards ? n - 1 - step : step;
@@ -64,11 +93,24 @@ void pass(std::vector<box>& boxes, const std::vector<std::size_t>& start, const 
   }
 }
 
+// What one contraction by a window works in, kept per thread so that the calls after the
+// first allocate nothing.
+struct window_storage {
+  std::vector<pose> carried;
+  std::vector<box> narrowed;
+  // The pose each step of the latest sweep that took it started from, and that sweep.
+  std::vector<pose> step_start;
+  std::vector<std::size_t> step_sweep;
+};
+thread_local window_storage storage;
+constexpr std::size_t no_sweep = static_cast<std::size_t>(-1);
+
 // The readings of a window of samples first to last (inclusive) contracting a box at the
 // sample anchor among them, as the filter's window does at its newest sample: each reading
 // narrows the box carried to its own sample, which is carried back to the anchor through
 // the boxes on the way, and the relaxed intersection keeps what all but outlier_count of
-// them allow.
+// them allow. A sweep towards the anchor that reaches a step from the very pose an earlier
+// sweep started that step from goes on as that one did, so it takes the earlier sweep's end.
 struct anchored_window {
   const std::vector<localised_step>& steps;
   const carrier& carry;
@@ -79,23 +121,40 @@ struct anchored_window {
   void contract(box& X) const {
     if (X.is_empty()) return;
     const std::size_t count = last - first + 1;
-    // Kept from one call to the next, as the filter's window keeps its own.
-    static thread_local std::vector<box> B, R;
-    B.assign(count, box(3));
-    B[anchor - first] = X;
+    window_storage& w = storage;
+    std::vector<pose>& B = w.carried;
+    B.resize(count);
+    B[anchor - first] = carrier::pose_of(X);
     for (std::size_t j = anchor; j > first; --j) B[j - 1 - first] = carry.back(j - 1, B[j - first]);
     for (std::size_t j = anchor; j < last; ++j) B[j + 1 - first] = carry.on(j, B[j - first]);
+    std::vector<box>& R = w.narrowed;
     R.assign(count, X);
+    w.step_start.resize(count);
+    w.step_sweep.assign(count, no_sweep);
     for (std::size_t i = first; i <= last; ++i) {
-      box p = B[i - first];
+      pose p = B[i - first];
       interval d = steps[i].range;
-      interval phi = interval(steps[i].beam) + p[3];
-      contract_range(d, p[1], p[2], phi, map);
-      Cadd(phi, steps[i].beam, p[3], -1);
-      for (std::size_t j = i; j < anchor; ++j) p = intersection(carry.on(j, p), B[j + 1 - first]);
-      for (std::size_t j = i; j > anchor; --j)
-        p = intersection(carry.back(j - 1, p), B[j - 1 - first]);
-      R[i - first] = p;
+      interval phi = interval(steps[i].beam) + p.theta;
+      contract_range(d, p.x, p.y, phi, map);
+      Cadd(phi, steps[i].beam, p.theta, -1);
+      // Step j leads from sample j towards the anchor: on before it, back after it.
+      std::size_t same_as = no_sweep;
+      for (std::size_t j = i; j != anchor; j = j < anchor ? j + 1 : j - 1) {
+        const std::size_t earlier = w.step_sweep[j - first];
+        if (earlier != no_sweep && same_bits(w.step_start[j - first], p)) {
+          same_as = earlier;
+          break;
+        }
+        w.step_start[j - first] = p;
+        w.step_sweep[j - first] = i;
+        p = j < anchor ? meet(carry.on(j, p), B[j + 1 - first])
+                       : meet(carry.back(j - 1, p), B[j - 1 - first]);
+      }
+      if (same_as != no_sweep) {
+        R[i - first] = R[same_as - first];
+      } else {
+        R[i - first] = carrier::box_of(p);
+      }
     }
     RelaxedIntersection(X, static_cast<int>(count) - outliers, R);
   }
@@ -143,9 +202,9 @@ std::vector<box> smoothed_boxes<rounding_mode>(const std::vector<localised_step>
   for (const localised_step& step : steps) boxes.push_back(step.localised);
   const std::vector<std::size_t> start = segment_starts(steps);
   const carrier c{steps, s};
-  pass(boxes, start, c, true);
+  smoothing_pass(boxes, start, c, true);
   recontract(boxes, steps, start, c, s, map);
-  pass(boxes, start, c, false);
-  pass(boxes, start, c, true);
+  smoothing_pass(boxes, start, c, false);
+  smoothing_pass(boxes, start, c, true);
   return boxes;
 }

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <vector>
 
 #include "interval/contractors.h"
@@ -34,6 +35,24 @@ bool same_bits(const pose& a, const pose& b) {
   return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.theta, b.theta);
 }
 
+// What a step took from the heading it was taken from, for a sweep that takes the same step
+// from the same heading again.
+struct remembered_heading {
+  bool known = false;
+  interval from;
+  heading_step step;
+
+  template <class Step>
+  const heading_step& for_heading(const interval& theta, Step take) {
+    if (!known || !same_bits(from, theta)) {
+      known = true;
+      from = theta;
+      step = take(theta);
+    }
+    return step;
+  }
+};
+
 // What one call works in, kept per thread so that the calls after the first allocate
 // nothing.
 struct contract_storage {
@@ -43,11 +62,51 @@ struct contract_storage {
   // sweep; -1 before any sweep has taken it.
   std::vector<pose> step_start;
   std::vector<int> step_sweep;
-  // The motion of each sample, with outward rounding, and its drift in the sound window.
+
+  // The samples' motions (dt, turn rates and speeds) and drift bounds that what follows was
+  // made from: the same window contracts every piece of a paving, every round. While they
+  // stay, so do the motion of each sample with outward rounding, its drift in the sound
+  // window, and what each step back and forth took from the latest heading it was taken
+  // from: the pieces of a paving mostly share their headings, the sweeps of one call too.
+  std::vector<double> window_dt, window_turn_rate, window_speed;
+  double noises[3] = {0, 0, 0};
+  bool drifting = false;
   std::vector<motion> motions;
   std::vector<drift> drifts;
+  std::vector<remembered_heading> steps_on, steps_back;
 };
 thread_local contract_storage storage;
+
+bool same_values(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// Keeps what the storage remembers of the window if its motions and drift bounds are still
+// those of obs, else makes it afresh.
+void take_window(const observer& obs, bool drifting, contract_storage& w) {
+  const observer_settings& s = obs.settings;
+  const double noises[3] = {s.x_noise, s.y_noise, s.heading_noise};
+  if (w.drifting == drifting && std::memcmp(w.noises, noises, sizeof noises) == 0 &&
+      same_values(w.window_dt, obs.window_dt) &&
+      same_values(w.window_turn_rate, obs.window_turn_rate) &&
+      same_values(w.window_speed, obs.window_speed))
+    return;
+  w.drifting = drifting;
+  std::memcpy(w.noises, noises, sizeof noises);
+  w.window_dt = obs.window_dt;
+  w.window_turn_rate = obs.window_turn_rate;
+  w.window_speed = obs.window_speed;
+  const std::size_t steps = obs.window_dt.empty() ? 0 : obs.window_dt.size() - 1;
+  w.motions.resize(steps);
+  w.drifts.resize(steps);
+  for (std::size_t k = 0; k < steps; ++k) {
+    if constexpr (outward)
+      w.motions[k] = motion_over(obs.window_turn_rate[k], obs.window_speed[k], obs.window_dt[k]);
+    if (drifting) w.drifts[k] = drift_over(obs.window_dt[k], s.x_noise, s.y_noise, s.heading_noise);
+  }
+  w.steps_on.assign(steps, remembered_heading{});
+  w.steps_back.assign(steps, remembered_heading{});
+}
 
 // Each window reading's narrowing of a pose box X at the time of the newest sample, into
 // storage.narrowed: X carried back to the reading's sample, narrowed by the reading, and
@@ -59,24 +118,18 @@ thread_local contract_storage storage;
 template <bool drifting>
 TAVORIN_INLINE void narrow_by_each_reading(const observer& obs, const box& X) {
   const observer_settings& settings = obs.settings;
-  const std::vector<double>& window_turn_rate = obs.window_turn_rate;
-  const std::vector<double>& window_speed = obs.window_speed;
-  const std::vector<double>& window_dt = obs.window_dt;
   const std::vector<interval>& window_range = obs.window_range;
   const std::vector<double>& window_beam = obs.window_beam;
   const int N = settings.window_size;
   const observer_map& m = obs.map;
   contract_storage& w = storage;
+  take_window(obs, drifting, w);
 
-  const double* turn_rate = window_turn_rate.data();
-  const double* speed = window_speed.data();
-  const double* dt = window_dt.data();
-  // With outward rounding the motion's four stepped products are taken here, once for all the
-  // steps below; rounded to nearest its two plain ones stay in the steps.
-  if constexpr (outward) {
-    w.motions.resize(static_cast<std::size_t>(N - 1));
-    for (int k = 0; k < N - 1; ++k) w.motions[k] = motion_over(turn_rate[k], speed[k], dt[k]);
-  }
+  const double* turn_rate = obs.window_turn_rate.data();
+  const double* speed = obs.window_speed.data();
+  const double* dt = obs.window_dt.data();
+  // With outward rounding the motion's four stepped products are taken once for the window;
+  // rounded to nearest its two plain ones stay in the steps.
   const auto motion_at = [&](int k) {
     if constexpr (outward) {
       return w.motions[k];
@@ -84,24 +137,39 @@ TAVORIN_INLINE void narrow_by_each_reading(const observer& obs, const box& X) {
       return motion_over(turn_rate[k], speed[k], dt[k]);
     }
   };
-  if constexpr (drifting) {
-    w.drifts.resize(static_cast<std::size_t>(N - 1));
-    for (int k = 0; k < N - 1; ++k)
-      w.drifts[k] = drift_over(dt[k], settings.x_noise, settings.y_noise, settings.heading_noise);
-  }
   const auto step_back = [&](int k, const box& later, box& earlier) {
+    const heading_step& h = w.steps_back[k].for_heading(later[3], [&](const interval& theta2) {
+      if constexpr (drifting) {
+        return heading_backward(theta2, motion_at(k), w.drifts[k]);
+      } else {
+        return heading_backward(theta2, motion_at(k));
+      }
+    });
     if constexpr (drifting) {
-      backward_step(later[1], later[2], later[3], motion_at(k), w.drifts[k], earlier[1], earlier[2],
-                    earlier[3]);
+      backward_step(later[1], later[2], h, w.drifts[k], earlier[1], earlier[2], earlier[3]);
     } else {
-      backward_step(later[1], later[2], later[3], motion_at(k), earlier[1], earlier[2], earlier[3]);
+      backward_step(later[1], later[2], h, earlier[1], earlier[2], earlier[3]);
     }
   };
+  // Rounded to nearest the plain window's sweeps mostly reach a step forward with headings an
+  // ulp apart, and its step is cheap: there, remembering costs more than it saves.
+  constexpr bool remember_headings = outward || drifting;
   const auto step_on = [&](int k, const pose& p, interval& x2, interval& y2, interval& theta2) {
-    if constexpr (drifting) {
-      forward_step(p.x, p.y, p.theta, motion_at(k), w.drifts[k], x2, y2, theta2);
-    } else {
+    if constexpr (!remember_headings) {
       forward_step(p.x, p.y, p.theta, motion_at(k), x2, y2, theta2);
+      return;
+    }
+    const heading_step& h = w.steps_on[k].for_heading(p.theta, [&](const interval& theta) {
+      if constexpr (drifting) {
+        return heading_forward(theta, motion_at(k), w.drifts[k]);
+      } else {
+        return heading_forward(theta, motion_at(k));
+      }
+    });
+    if constexpr (drifting) {
+      forward_step(p.x, p.y, h, w.drifts[k], x2, y2, theta2);
+    } else {
+      forward_step(p.x, p.y, h, x2, y2, theta2);
     }
   };
 

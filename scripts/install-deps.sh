@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the PNG copies of the pictures, written without Qt
+  libpng-dev
   libboost-dev libmpfi-dev libmpfr-dev libgmp-dev
   libcli11-dev
   # run.json: JSON, and the SHA-256 of the mission's files
@@ -16,8 +18,8 @@ packages=(
   imagemagick python3-pil xvfb xauth hyperfine
   # scripts/gui-end-to-end.sh: keys and clicks on the virtual screen
   xdotool
-  # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and clang's OpenMP
-  clang libclang-rt-dev libomp-dev
+  # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
   # tavorin-plot and tavorin-sweep (the package's tavorin.plot and tavorin.sweep): the plots,
   # and a single-node Slurm for the sweep's tests (scripts/slurm-start.sh)
   python3-matplotlib slurm-wlm munge

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sets/box.h"
+#include "sets/paving_workers.h"
 
 // What a paving reports as it goes; every report does nothing by default.
 class paving_view {
@@ -88,11 +89,10 @@ box Sivia(const Contractor& contractor, const box& start, int budget,
     const int count = static_cast<int>(contracted.size());
     rounds.resize(contracted.size());
     if (threads > 1 && count >= 2 * threads) {
-#pragma omp parallel for num_threads(threads) schedule(static)
-      for (int k = 0; k < count; ++k) rounds[k] = contract_to_fixpoint(contractor, contracted[k]);
+      share_out(threads, count, [&](int k) { rounds[k] = contract_to_fixpoint(contractor, contracted[k]); });
     } else {
       // A level shared out costs more than it gives unless every thread has two pieces or
-      // more; and even a region that runs on one thread costs the runtime a lock.
+      // more.
       for (int k = 0; k < count; ++k) rounds[k] = contract_to_fixpoint(contractor, contracted[k]);
     }
 

@@ -3,6 +3,7 @@
 // behind.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -119,6 +120,24 @@ TEST_F(HeadlessRun, NeedsNoQtUnlessAPaneShowsAWidePenEllipse) {
   no_qt_panes none;
   run_headless(options_for(reference_mission("pool-1")), status, none);
   EXPECT_EQ(names_in(out.path()).size(), 2u + pane_layouts.size());
+}
+
+TEST_F(HeadlessRun, WritesPngCopiesWithoutQtThatHoldTheBitmapsPixels) {
+  no_qt_panes none;
+  run_record o = options_for(reference_mission("pool-1"));
+  o.png = true;
+  run_headless(o, status, none);
+  std::set<std::string> expected = bitmap_names(true);
+  expected.insert("info.txt");
+  EXPECT_EQ(names_in(out.path()), expected);
+  for (const pane_layout& p : pane_layouts) {
+    SCOPED_TRACE(p.file);
+    const QImage bmp(QString::fromStdString((out / p.file).string()));
+    const QImage png(
+        QString::fromStdString((out / fs::path(p.file).replace_extension(".png")).string()));
+    ASSERT_FALSE(bmp.isNull() || png.isNull());
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bmp.convertToFormat(QImage::Format_RGB32));
+  }
 }
 
 // The table's rows, header left out.
@@ -385,7 +404,8 @@ class signalling_status : public mission_status {
   int signal_, sample_;
 };
 
-// Raises a signal as the given pane is asked for: while the pictures are saved.
+// Raises a signal as the given Qt pane is asked for (tiny-1 has a circle, which the panes that
+// show the map draw with a wide pen): while the pictures are saved.
 class signalling_panes : public qimage_source {
  public:
   signalling_panes(int signal, int pane) : signal_(signal), pane_(pane) {}
@@ -410,7 +430,7 @@ TEST_F(HeadlessRun, AStopSignalStopsTheRunAndLeavesTheOutputAsItWas) {
   const stop cases[] = {
       {SIGINT, "SIGINT", false, 5, -1},
       {SIGTERM, "SIGTERM", true, 0, -1},
-      {SIGHUP, "SIGHUP", false, -1, 4},
+      {SIGHUP, "SIGHUP", false, -1, 1},
   };
   write_earlier_run(out.path());
   for (const stop& c : cases) {

@@ -1,20 +1,25 @@
 // The raster back end without Qt against Qt itself: ellipses with a pen of one pixel or none
 // traced as QPainter traces them, every other shape painted as on the QImage canvas, the
-// ellipses it cannot paint left out and said so, and bitmap files with the bytes of Qt's
-// writer.
+// ellipses it cannot paint left out and said so, bitmap files with the bytes of Qt's writer,
+// and PNG files that Qt reads back as the same pixels.
 #include "app/raster_canvas.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/bmp_file.h"
+#include "app/png_file.h"
 #include "app/qimage_canvas.h"
 #include "support/random_seed.h"
+#include "support/temp_folder.h"
 
 namespace {
 enum class edge { pen_and_brush, pen_only, brush_only };
@@ -191,5 +196,76 @@ TEST(BmpFile, HoldsTheBytesOfQtsWriter) {
                         image.bytesPerLine() / 4, saved_dots_per_metre),
               qt_bytes.data().toStdString());
   }
+}
+// A picture of a few colours is written with a palette, one of many without; both read back
+// as the pixels given, with the bitmap's resolution. A picture drawn on a raster canvas
+// reads back as the canvas, and so does its bitmap.
+TEST(PngFile, ReadsBackAsThePixelsGiven) {
+  std::mt19937_64 rng = test_rng();
+  temp_folder folder;
+  struct picture_case {
+    int width, height, colours;
+  };
+  for (const picture_case c :
+       {picture_case{1, 1, 1}, {7, 3, 5}, {745, 49, 256}, {360, 200, 257}, {64, 64, 1 << 24}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " by " + std::to_string(c.height) + ", " +
+                 std::to_string(c.colours) + " colours");
+    std::vector<std::uint32_t> palette;
+    for (int i = 0; i < std::min(c.colours, 4096); ++i) palette.push_back(rng() & 0xFFFFFFu);
+    // Every colour of the palette at least once, the rest in runs, as a pane holds them.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.width) * c.height);
+    for (std::size_t k = 0; k < pixels.size(); ++k)
+      pixels[k] = 0xFF000000u | (c.colours > 4096     ? rng() & 0xFFFFFFu
+                                 : k < palette.size() ? palette[k]
+                                                      : palette[(k / 9) % palette.size()]);
+    const std::filesystem::path file = folder.path() / "picture.png";
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    write_png(fd, file, pixels.data(), c.width, c.height, c.width, saved_dots_per_metre);
+    ::close(fd);
+    const QImage back(QString::fromStdString(file.string()));
+    ASSERT_FALSE(back.isNull());
+    ASSERT_EQ(back.width(), c.width);
+    ASSERT_EQ(back.height(), c.height);
+    EXPECT_EQ(back.dotsPerMeterX(), saved_dots_per_metre);
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        wrong += back.pixel(x, y) != pixels[static_cast<std::size_t>(y) * c.width + x];
+    EXPECT_EQ(wrong, 0);
+  }
+
+  raster_canvas pane(360, 200);
+  pane.set_brush_colour(clRed);
+  pane.rectangle(10, 20, 200, 120);
+  pane.set_pen_colour(clBlue);
+  pane.ellipse(40, 40, 90, 70);
+  pane.move_to(0, 199);
+  pane.line_to(359, 0);
+  pane.save_png(folder.path() / "Rsivia.png");
+  pane.save_bmp(folder.path() / "Rsivia.bmp");
+  const QImage png(QString::fromStdString((folder.path() / "Rsivia.png").string()));
+  const QImage bmp(QString::fromStdString((folder.path() / "Rsivia.bmp").string()));
+  ASSERT_FALSE(png.isNull());
+  int wrong = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 360; ++x)
+      wrong += (png.pixel(x, y) != pane.pixel(x, y)) + (bmp.pixel(x, y) != pane.pixel(x, y));
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(PngFile, AFileThatCannotBeWrittenThrowsWithItsName) {
+  temp_folder folder;
+  const std::filesystem::path file = folder.path() / "Rx.png";
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const std::uint32_t pixels[4] = {0xFFFFFFFFu, 0xFF000000u, 0xFFFF0000u, 0xFF0000FFu};
+  try {
+    write_png(fd, file, pixels, 2, 2, 2, saved_dots_per_metre);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Rx.png"), std::string::npos) << e.what();
+  }
+  ::close(fd);
 }
 }  // namespace

@@ -1,13 +1,19 @@
 // SinCos remembers the sine and cosine of the latest angles of each thread, found by the bits
-// of their bounds: whatever its table holds, a call gives bit for bit what Sin and Cos give.
+// of their bounds, and cached_sin the sine of the latest bounds: whatever their tables hold, a
+// call gives bit for bit what Sin and Cos, or std::sin, give.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "interval/functions.h"
+#include "interval/sine_cache.h"
 #include "support/interval_checks.h"
 #include "support/random_intervals.h"
 
@@ -98,6 +104,51 @@ TEST(SinCos, EachThreadGetsTheResultsOfItsOwnAngles) {
   }
   for (std::thread& r : running) r.join();
   for (int t = 0; t < threads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t << ": " << failures[t];
+}
+
+// Arguments that share a slot of the sine table: v, then the first doubles above it that land
+// where it does.
+std::vector<double> sharing_a_slot(double v, int count) {
+  const auto slot = [](double a) {
+    return (std::bit_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15ull) >> (64 - sine_slots_log2);
+  };
+  std::vector<double> same{v};
+  for (double u = next_up(v); static_cast<int>(same.size()) < count; u = next_up(u))
+    if (slot(u) == slot(v)) same.push_back(u);
+  return same;
+}
+
+TEST(CachedSin, GivesWhatStdSinGivesWhateverTheTableHeld) {
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  // An empty slot holds +0: -0 finds its slot and must not take +0's sine.
+  std::vector<double> arguments = {0.0,
+                                   -0.0,
+                                   infinity,
+                                   -infinity,
+                                   std::numeric_limits<double>::quiet_NaN(),
+                                   std::numeric_limits<double>::denorm_min(),
+                                   1e300};
+  for (double v : sharing_a_slot(0.0, 4)) arguments.push_back(v);
+  for (double v : sharing_a_slot(1.25, 6)) arguments.push_back(v);
+  random_intervals gen;
+  for (int i = 0; i < 40000; ++i) arguments.push_back(gen.angles().inf);
+  // Twice over in order, then backwards, each argument asked twice in a row.
+  int wrong = 0;
+  std::string failure;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (std::size_t n = 0; n < arguments.size(); ++n) {
+      const double v = arguments[pass < 2 ? n : arguments.size() - 1 - n];
+      const std::uint64_t expected = std::bit_cast<std::uint64_t>(std::sin(v));
+      for (int repeat = 0; repeat < 2; ++repeat) {
+        const double s = cached_sin(v);
+        if (std::bit_cast<std::uint64_t>(s) == expected) continue;
+        if (wrong++ == 0)
+          failure = "cached_sin(" + std::to_string(v) + ") = " + std::to_string(s) + ", std::sin " +
+                    std::to_string(std::sin(v));
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << failure;
 }
 
 }  // namespace

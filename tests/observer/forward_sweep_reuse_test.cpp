@@ -152,19 +152,32 @@ TEST(ForwardSweepReuse, GivesTheContractionOfEverySweepCarriedToItsEnd) {
   int kept = 0;
   for (int trial = 0; trial < 2000; ++trial) {
     const double x = gen.uniform(1, 7), y = gen.uniform(1, 5), heading = gen.uniform(-PI, PI);
-    const observer o = gen.window(x, y, heading);
-    const box X = gen.around(x, y, heading);
-    box ours = X;
-    steps::contract(o, ours);
-    const box expected = contracted_without_reuse(o, X);
-    ASSERT_TRUE(same_bits(ours, expected))
-        << rounding << (o.sound_window ? ", sound" : ", plain") << " window, trial " << trial
-        << ", window of " << o.settings.window_size << " with " << o.settings.outlier_count
-        << " outliers, from " << describe(X) << ": " << describe(ours)
-        << ", every sweep carried to its end " << describe(expected);
-    kept += !expected.is_empty();
+    observer o = gen.window(x, y, heading);
+    // What a contraction remembers of its window serves the next on the same window (here a
+    // piece of the first box, as a paving's next level asks), and not one on the window with
+    // a speed changed by an ulp.
+    const box first = gen.around(x, y, heading);
+    box piece, other;
+    first.bisect(piece, other);
+    const box boxes[] = {first, piece, first};
+    for (int call = 0; call < 3; ++call) {
+      const box& X = boxes[call];
+      if (call == 2) {
+        const int k = gen.pick(o.settings.window_size);
+        o.window_speed[k] = next_up(o.window_speed[k]);
+      }
+      box ours = X;
+      steps::contract(o, ours);
+      const box expected = contracted_without_reuse(o, X);
+      ASSERT_TRUE(same_bits(ours, expected))
+          << rounding << (o.sound_window ? ", sound" : ", plain") << " window, trial " << trial
+          << ", window of " << o.settings.window_size << " with " << o.settings.outlier_count
+          << " outliers, from " << describe(X) << ": " << describe(ours)
+          << ", every sweep carried to its end " << describe(expected);
+      kept += !expected.is_empty();
+    }
   }
   // About three draws in five keep some poses: the boxes compared are not all empty.
-  EXPECT_GT(kept, 500);
+  EXPECT_GT(kept, 1500);
 }
 }  // namespace

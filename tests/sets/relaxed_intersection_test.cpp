@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -144,6 +145,87 @@ TEST(RelaxedIntersection, MatchesADirectCountOfCoverage) {
     for (const interval& x : inputs) shown += describe(x) + " ";
     ASSERT_PRED_FORMAT2(same_interval, target, any ? interval(lo, hi) : empty)
         << "q = " << q << ", inputs " << shown;
+  }
+}
+
+// The walk of the definition, as it reads: every end of every input sorted by value (a stable
+// sort, so equal values keep the order given and an input opens before it closes), the count
+// of open inputs carried along, the stretch from the first end inside the target that opens
+// an input and leaves q open to the last one inside that closes one and leaves q - 1 open.
+interval walk_over_every_end(interval target, int q, const std::vector<interval>& inputs) {
+  if (target.isempty) return target;
+  std::vector<borne> ends;
+  for (const interval& x : inputs) {
+    ends.push_back({x.inf, +1});
+    ends.push_back({x.sup, -1});
+  }
+  std::stable_sort(ends.begin(), ends.end(),
+                   [](const borne& a, const borne& b) { return a.value < b.value; });
+  const borne* start = nullptr;
+  const borne* end = nullptr;
+  int count = 0;
+  for (const borne& b : ends) {
+    count += b.side;
+    if (!(target.inf <= b.value && b.value <= target.sup)) continue;
+    if (b.side == +1 && count >= q && start == nullptr) start = &b;
+    if (b.side == -1 && count >= q - 1) end = &b;
+  }
+  if (end == nullptr) return interval();
+  return interval(start != nullptr ? start->value : target.inf, end->value);
+}
+
+// Ends drawn from a few values, so that many are equal (0 and -0 among them, which only their
+// order tells apart), inputs that share a point and inputs that do not, empty inputs, targets
+// that cut through them, every q from below 1 to above the count: the result is the walk's, bit
+// for bit, in both forms.
+TEST(RelaxedIntersection, GivesTheWalkOverEverySortedEndBitForBit) {
+  auto rng = test_rng();
+  const double grid[] = {-2, -1, -0.0, 0.0, 0.5, 1, 1.5, 2, 3, 4};
+  std::uniform_int_distribution<int> value(0, 9), count(0, 12), chance(0, 7);
+  for (int round = 0; round < 20000; ++round) {
+    // Now and then many inputs: more than are picked out of the walk without a sort, and more
+    // than are kept on the stack.
+    const int n = round % 50 == 0 ? 70 : round % 10 == 0 ? 25 : count(rng);
+    // Half the rounds draw inputs around a shared point, so that the walk opens all first.
+    const bool shared = chance(rng) < 4;
+    std::vector<interval> inputs;
+    for (int i = 0; i < n; ++i) {
+      if (chance(rng) == 0) {
+        inputs.push_back(empty);
+      } else if (shared) {
+        inputs.push_back(raw_interval(grid[value(rng) % 5], grid[5 + value(rng) % 5]));
+      } else {
+        inputs.emplace_back(grid[value(rng)], grid[value(rng)]);
+      }
+    }
+    const interval target = chance(rng) == 0 ? empty : interval(grid[value(rng)], grid[value(rng)]);
+    const int q = std::uniform_int_distribution<int>(-1, n + 1)(rng);
+    const interval expected = walk_over_every_end(target, q, inputs);
+    interval got = target;
+    RelaxedIntersection(got, q, inputs);
+    std::string shown;
+    for (const interval& x : inputs) shown += describe(x) + " ";
+    ASSERT_TRUE(same_bits(got, expected))
+        << describe(got) << ", the walk gives " << describe(expected) << "; target "
+        << describe(target) << ", q = " << q << ", inputs " << shown;
+    std::vector<box> boxes;
+    for (const interval& x : inputs) boxes.push_back(make_box({interval(0, 1), x}));
+    box both = make_box({interval(0, 1), target});
+    RelaxedIntersection(both, q, boxes);
+    ASSERT_TRUE(same_bits(both[2], expected)) << "box form: " << describe(both[2]);
+  }
+}
+
+// A NaN end sorts in no order of values: the result is still the walk's.
+TEST(RelaxedIntersection, ANaNEndGivesTheWalkAsItIs) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<interval> inputs = {interval(1, 5), raw_interval(nan, 4), interval(2, 6),
+                                        raw_interval(3, nan)};
+  for (int q = 0; q <= 4; ++q) {
+    interval got(0, 10);
+    RelaxedIntersection(got, q, inputs);
+    EXPECT_TRUE(same_bits(got, walk_over_every_end(interval(0, 10), q, inputs)))
+        << "q = " << q << ": " << describe(got);
   }
 }
 
