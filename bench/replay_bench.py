@@ -16,6 +16,13 @@ import time
 
 THREAD_COUNTS = ("1", "2", "4", "8", "0")
 
+# A replay from the Python package, as a notebook makes it, its log written where tavorin's is.
+PYTHON_REPLAY = """import sys, tavorin
+run = tavorin.replay(tavorin.Mission.load(sys.argv[1]), threads=1)
+with open(sys.argv[2] + "/info.txt", "wb") as f:
+    f.write(run.log)
+"""
+
 
 def parse():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -29,6 +36,7 @@ def parse():
     p.add_argument("--threads-on", default="")
     p.add_argument("--count", default="")
     p.add_argument("--cores", default="")
+    p.add_argument("--python", default="")
     return p.parse_args()
 
 
@@ -36,8 +44,8 @@ class command:
     """One program on one mission: its own copy of the mission folder, its output folder,
     and the log it must match (a key shared by the runs that log alike)."""
 
-    def __init__(self, work, mission, key, argv, log_key, uses_folder_copy=False):
-        self.mission, self.key, self.log_key = mission, key, log_key
+    def __init__(self, work, mission, key, argv, log_key, uses_folder_copy=False, env=None):
+        self.mission, self.key, self.log_key, self.env = mission, key, log_key, env
         self.folder = os.path.join(work, "runs", mission, key)
         source = os.path.join(work, "missions", mission)
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -51,7 +59,8 @@ class command:
     def run(self, prefix=()):
         """Wall and CPU seconds of one run."""
         start = time.perf_counter()
-        process = subprocess.Popen(list(prefix) + self.argv, stdout=subprocess.DEVNULL)
+        process = subprocess.Popen(list(prefix) + self.argv, stdout=subprocess.DEVNULL,
+                                   env=self.env)
         _, status, usage = os.wait4(process.pid, 0)
         wall = time.perf_counter() - start
         if os.waitstatus_to_exitcode(status) != 0:
@@ -77,6 +86,11 @@ def tavorin_commands(args, mission):
         command(args.work, mission, "smooth",
                 t + one + ["--no-draw", "--smooth", "{out}/smoothed.csv"], "default"),
     ]
+    if args.python:
+        env = dict(os.environ, PYTHONPATH=args.python)
+        commands.append(command(args.work, mission, "python",
+                                ["/usr/bin/python3", "-c", PYTHON_REPLAY, "{mission}", "{out}"],
+                                "default", env=env))
     return commands
 
 
@@ -133,6 +147,15 @@ def table(header, rows):
     return "\n".join(lines)
 
 
+def mode_keys(args):
+    return ["sound", "guaranteed", "smooth"] + (["python"] if args.python else [])
+
+
+def mode_headers(args):
+    return (["`--sound-window`", "`--guaranteed`", "`--smooth`"] +
+            (["Python `replay`"] if args.python else []))
+
+
 def single_thread_tables(args, failures):
     rows, modes = [], []
     for mission in args.missions.split():
@@ -146,8 +169,7 @@ def single_thread_tables(args, failures):
         cells += [f"{m['draw'] / m['nodraw']:.2f}", f"{m['png'] / m['draw']:.2f}"]
         rows.append(cells)
         modes.append([f"`{mission}`", f"{m['nodraw']:.3f}"] +
-                     [f"{m[k]:.3f} ({m[k] / m['nodraw']:.2f})" for k in ("sound", "guaranteed",
-                                                                        "smooth")])
+                     [f"{m[k]:.3f} ({m[k] / m['nodraw']:.2f})" for k in mode_keys(args)])
     peer = ["peer"] if args.peer else []
     header = (["mission"] + peer + ["no-draw", "draw", "`--png`", "`tavorin_replay_core`"] +
               (["peer / no-draw"] if args.peer else []) + ["draw / no-draw", "png / draw"])
@@ -157,10 +179,12 @@ def single_thread_tables(args, failures):
           " with `--no-draw`, as it is, with `--png`, and `tavorin_replay_core`"
           + (f"; the peer is {args.peer_name}." if args.peer else "; no peer."))
     print("\n### Modes\n")
-    print(table(["mission", "default", "`--sound-window`", "`--guaranteed`", "`--smooth`"],
-                modes))
+    print(table(["mission", "default"] + mode_headers(args), modes))
     print(f"\nMedian wall seconds of `tavorin -q --no-draw --threads 1`, each mode's ratio to the"
-          f" default in brackets, over {args.runs} shuffled rounds.")
+          f" default in brackets, over {args.runs} shuffled rounds"
+          + ("; Python `replay` is `tavorin.replay(tavorin.Mission.load(folder), threads=1)` in a"
+             " process of Debian's `python3` of its own, the package imported and the log"
+             " written." if args.python else "."))
 
 
 def busy_loop(core):
@@ -196,10 +220,10 @@ def thread_tables(args, failures):
           " default count.")
 
 
-def instructions(argv, collect=None):
+def instructions(argv, collect=None, env=None):
     extra = [f"--toggle-collect={collect}"] if collect else []
     result = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] +
-                            extra + argv, capture_output=True, text=True)
+                            extra + argv, capture_output=True, text=True, env=env)
     for line in result.stderr.splitlines():
         if "Collected :" in line:
             return int(line.split(":")[-1].replace(",", ""))
@@ -210,21 +234,19 @@ def count_table(args):
     rows = []
     for mission in args.count.split():
         commands = {c.key: c for c in tavorin_commands(args, mission)}
-        n = {k: instructions(c.argv) for k, c in commands.items() if k != "core"}
+        n = {k: instructions(c.argv, env=c.env) for k, c in commands.items() if k != "core"}
         n["passes"] = instructions(commands["smooth"].argv, "*smoothing_pass*")
         g = lambda v: f"{v / 1e6:,.1f} M".replace(",", " ")
         cells = [f"`{mission}`", g(n["nodraw"])]
         if args.peer:
             cells += [g(n["peer"]), f"{n['peer'] / n['nodraw']:.2f}"]
-        cells += [f"{g(n[k])} ({n[k] / n['nodraw']:.2f})" for k in ("sound", "guaranteed",
-                                                                     "smooth")]
+        cells += [f"{g(n[k])} ({n[k] / n['nodraw']:.2f})" for k in mode_keys(args)]
         cells += [f"{100 * n['passes'] / n['nodraw']:.2f} %", f"{n['png'] / n['draw']:.2f}"]
         rows.append(cells)
     peer = ["peer", "peer / ours"] if args.peer else []
     print("\n### Instructions\n")
     print(table(["mission", "no-draw, one thread"] + peer +
-                ["`--sound-window`", "`--guaranteed`", "`--smooth`", "smoothing's passes",
-                 "png / draw"], rows))
+                mode_headers(args) + ["smoothing's passes", "png / draw"], rows))
     print("\nInstructions of one run each as callgrind counts them (`valgrind --tool=callgrind`),"
           " which the machine's load does not change; modes in brackets against the default. The"
           " smoothing's passes (backwards, forwards, backwards again) are counted alone with"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole replays timed side by side: on one thread tavorin without drawing, drawing, with PNG
 # copies, tavorin_replay_core and, when one is given, a peer (another program that replays a
-# mission folder); tavorin's modes (the sound window, the guaranteed mode, smoothing); 1, 2,
-# 4 and 8 threads and the default, on idle cores and with one of them kept busy; and the
+# mission folder); tavorin's modes (the sound window, the guaranteed mode, smoothing) and the
+# Python package's replay when the build has it; 1, 2, 4 and 8 threads and the default, on
+# idle cores and with one of them kept busy; and the
 # instructions of the one-thread runs, as callgrind counts them, when valgrind is there.
 # Prints markdown tables of the medians and their ratios, and writes them to --out FILE too.
 #
@@ -65,7 +66,7 @@ while [ $# -gt 0 ]; do
     shift
     ;;
   -h | --help)
-    sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
     ;;
   *) fail "unknown option $1 (see --help)" ;;
@@ -107,7 +108,9 @@ fi
 if [ "$do_build" = 1 ]; then
   [ -f "$build/CMakeCache.txt" ] ||
     cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  if ! log=$(cmake --build "$build" --target tavorin tavorin-simulate tavorin_replay_core 2>&1)
+  targets=(tavorin tavorin-simulate tavorin_replay_core)
+  ! grep -q '^TAVORIN_BUILD_PYTHON:BOOL=ON' "$build/CMakeCache.txt" || targets+=(tavorin_python)
+  if ! log=$(cmake --build "$build" --target "${targets[@]}" 2>&1)
   then
     tail -n 30 <<<"$log" >&2
     fail "the build in $build failed"
@@ -119,6 +122,13 @@ core=$build/tools/tavorin_replay_core
 for binary in "$tavorin" "$simulate" "$core"; do
   [ -x "$binary" ] || fail "$binary is missing (build it, or drop --no-build)"
 done
+# The Python package's replay, when the build has the package.
+python_dir=""
+if compgen -G "$build/python/tavorin/_core*.so" >/dev/null && [ -x /usr/bin/python3 ]; then
+  python_dir=$build/python
+else
+  echo "replay_bench.sh: no Python package in $build; its replay left out" >&2
+fi
 peer=""
 if [ -n "$peer_source" ]; then
   peer=$build/peer-$(basename "$peer_source" .cpp)
@@ -147,7 +157,7 @@ done
 
 tables=$(python3 "$repo/bench/replay_bench.py" --tavorin "$tavorin" --core "$core" \
   --peer "$peer" --peer-name "\`$(basename "$peer_source")\`" --work "$work" --runs "$runs" \
-  --missions "$missions" --threads-on "$threads_on" --count "$count" --cores "$cores") || status=$?
+  --missions "$missions" --threads-on "$threads_on" --count "$count" --cores "$cores" --python "$python_dir") || status=$?
 echo "$tables"
 echo
 echo "\`big\` is the pool with a window of 25 and budgets 150 / 40, \`large\` the pool with a"

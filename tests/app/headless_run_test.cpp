@@ -128,7 +128,7 @@ TEST_F(HeadlessRun, WritesPngCopiesWithoutQtThatHoldTheBitmapsPixels) {
   o.png = true;
   run_headless(o, status, none);
   std::set<std::string> expected = bitmap_names(true);
-  expected.insert("info.txt");
+  expected.insert({"info.txt", "run.json"});
   EXPECT_EQ(names_in(out.path()), expected);
   for (const pane_layout& p : pane_layouts) {
     SCOPED_TRACE(p.file);
