@@ -89,7 +89,8 @@ box Sivia(const Contractor& contractor, const box& start, int budget,
     const int count = static_cast<int>(contracted.size());
     rounds.resize(contracted.size());
     if (threads > 1 && count >= 2 * threads) {
-      share_out(threads, count, [&](int k) { rounds[k] = contract_to_fixpoint(contractor, contracted[k]); });
+      share_out(threads, count,
+                [&](int k) { rounds[k] = contract_to_fixpoint(contractor, contracted[k]); });
     } else {
       // A level shared out costs more than it gives unless every thread has two pieces or
       // more.
