@@ -23,7 +23,7 @@ namespace {
 // quotient lies within a few units of its last place of that quotient, so it has the same
 // floor unless it sits that close to a whole number or beyond the int range; only then is the
 // slower extended division needed.
-int whole_periods(double v, double p) {
+TAVORIN_INLINE int whole_periods(double v, double p) {
   const double q = v / p;
   const double f = std::floor(q);
   const double margin = std::fabs(q) * 0x1p-50;
@@ -32,15 +32,24 @@ int whole_periods(double v, double p) {
 }
 }  // namespace
 
-interval Modulo(const interval& x, double p) {
+namespace {
+// Modulo rounded to nearest, inlined into the sine's reduction of its angle.
+TAVORIN_INLINE interval nearest_modulo(const interval& x, double p) {
   if (0 <= x.inf && x.inf < p) return x;
   const int k = whole_periods(x.inf, p);
+  const double s = k * p;
+  return interval(x.inf - s, x.sup - s);
+}
+}  // namespace
+
+interval Modulo(const interval& x, double p) {
   if constexpr (outward) {
+    if (0 <= x.inf && x.inf < p) return x;
+    const int k = whole_periods(x.inf, p);
     if (k == 0) return x;
     return x - interval(k) * interval(p);
   }
-  const double s = k * p;
-  return interval(x.inf - s, x.sup - s);
+  return nearest_modulo(x, p);
 }
 
 namespace {
@@ -53,7 +62,7 @@ interval reduced_angle(const interval& x) {
     if (k == 0) return x;
     return x - interval(k) * TWO_PI_I;
   }
-  return Modulo(x, TWO_PI);
+  return nearest_modulo(x, TWO_PI);
 }
 
 // Whether the angle c lies strictly inside r; with outward rounding, whether any point of

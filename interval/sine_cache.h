@@ -23,7 +23,7 @@ inline constexpr int sine_slots_log2 = 14;
 // a thread's first call and only its address is kept there.
 sine_entry* fresh_sine_table();
 extern thread_local constinit sine_entry* sine_table;
-inline sine_entry* sine_slots() {
+[[gnu::always_inline]] inline sine_entry* sine_slots() {
   sine_entry* table = sine_table;
   if (!table) [[unlikely]]
     table = sine_table = fresh_sine_table();
@@ -32,11 +32,12 @@ inline sine_entry* sine_slots() {
 #else
 // constinit: no thread needs it set up before use, so no call guards each access.
 extern thread_local constinit sine_entry sine_slot_array[1 << sine_slots_log2];
-inline sine_entry* sine_slots() { return sine_slot_array; }
+[[gnu::always_inline]] inline sine_entry* sine_slots() { return sine_slot_array; }
 #endif
 
-// std::sin(v); a NaN, an infinity and -0 are remembered like any other argument.
-inline double cached_sin(double v) {
+// std::sin(v); a NaN, an infinity and -0 are remembered like any other argument. Always
+// inlined: its callers are few, and the shared module's compiler would otherwise keep it a call.
+[[gnu::always_inline]] inline double cached_sin(double v) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
   sine_entry& e = sine_slots()[(bits * 0x9E3779B97F4A7C15ull) >> (64 - sine_slots_log2)];
   if (e.argument != bits) {
