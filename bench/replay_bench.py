@@ -16,11 +16,15 @@ import time
 
 THREAD_COUNTS = ("1", "2", "4", "8", "0")
 
-# A replay from the Python package, as a notebook makes it, its log written where tavorin's is.
-PYTHON_REPLAY = """import sys, tavorin
+# A replay from the Python package, as a notebook makes it, its log written where tavorin's is;
+# the seconds from loading the mission to the log written go to call_seconds beside it.
+PYTHON_REPLAY = """import sys, time, tavorin
+start = time.perf_counter()
 run = tavorin.replay(tavorin.Mission.load(sys.argv[1]), threads=1)
 with open(sys.argv[2] + "/info.txt", "wb") as f:
     f.write(run.log)
+with open(sys.argv[2] + "/call_seconds", "w") as f:
+    f.write(repr(time.perf_counter() - start))
 """
 
 
@@ -57,7 +61,8 @@ class command:
         self.log = os.path.join(self.folder, "info.txt")
 
     def run(self, prefix=()):
-        """Wall and CPU seconds of one run."""
+        """Wall and CPU seconds of one run, and the seconds of the replay's call when the
+        program reports them."""
         start = time.perf_counter()
         process = subprocess.Popen(list(prefix) + self.argv, stdout=subprocess.DEVNULL,
                                    env=self.env)
@@ -65,7 +70,11 @@ class command:
         wall = time.perf_counter() - start
         if os.waitstatus_to_exitcode(status) != 0:
             sys.exit(f"replay_bench: {' '.join(self.argv)} failed")
-        return wall, usage.ru_utime + usage.ru_stime
+        call = None
+        if os.path.exists(os.path.join(self.folder, "call_seconds")):
+            with open(os.path.join(self.folder, "call_seconds")) as f:
+                call = float(f.read())
+        return wall, usage.ru_utime + usage.ru_stime, call
 
 
 def tavorin_commands(args, mission):
@@ -85,6 +94,8 @@ def tavorin_commands(args, mission):
                 "guaranteed"),
         command(args.work, mission, "smooth",
                 t + one + ["--no-draw", "--smooth", "{out}/smoothed.csv"], "default"),
+        command(args.work, mission, "csv", t + one + ["--no-draw", "--csv", "{out}/estimates.csv"],
+                "default"),
     ]
     if args.python:
         env = dict(os.environ, PYTHONPATH=args.python)
@@ -148,16 +159,15 @@ def table(header, rows):
 
 
 def mode_keys(args):
-    return ["sound", "guaranteed", "smooth"] + (["python"] if args.python else [])
+    return ["sound", "guaranteed", "smooth", "csv"]
 
 
 def mode_headers(args):
-    return (["`--sound-window`", "`--guaranteed`", "`--smooth`"] +
-            (["Python `replay`"] if args.python else []))
+    return ["`--sound-window`", "`--guaranteed`", "`--smooth`", "`--csv`"]
 
 
 def single_thread_tables(args, failures):
-    rows, modes = [], []
+    rows, modes, pythons = [], [], []
     for mission in args.missions.split():
         commands = tavorin_commands(args, mission)
         t = rounds(commands, args.runs)
@@ -170,6 +180,11 @@ def single_thread_tables(args, failures):
         rows.append(cells)
         modes.append([f"`{mission}`", f"{m['nodraw']:.3f}"] +
                      [f"{m[k]:.3f} ({m[k] / m['nodraw']:.2f})" for k in mode_keys(args)])
+        if args.python:
+            call = median(t["python"], 2)
+            pythons.append([f"`{mission}`", f"{m['csv']:.3f}",
+                            f"{m['python']:.3f} ({m['python'] / m['csv']:.2f})",
+                            f"{call:.3f} ({call / m['csv']:.2f})"])
     peer = ["peer"] if args.peer else []
     header = (["mission"] + peer + ["no-draw", "draw", "`--png`", "`tavorin_replay_core`"] +
               (["peer / no-draw"] if args.peer else []) + ["draw / no-draw", "png / draw"])
@@ -181,10 +196,18 @@ def single_thread_tables(args, failures):
     print("\n### Modes\n")
     print(table(["mission", "default"] + mode_headers(args), modes))
     print(f"\nMedian wall seconds of `tavorin -q --no-draw --threads 1`, each mode's ratio to the"
-          f" default in brackets, over {args.runs} shuffled rounds"
-          + ("; Python `replay` is `tavorin.replay(tavorin.Mission.load(folder), threads=1)` in a"
-             " process of Debian's `python3` of its own, the package imported and the log"
-             " written." if args.python else "."))
+          f" default in brackets, over {args.runs} shuffled rounds.")
+    if not args.python:
+        return
+    print("\n### Python\n")
+    print(table(["mission", "`tavorin --csv`", "Python, the process", "Python, the call"],
+                pythons))
+    print("\nMedian wall seconds from the same rounds: `tavorin -q --no-draw --threads 1 --csv`"
+          " (a Run holds the table as well as the log), and"
+          " `tavorin.replay(tavorin.Mission.load(folder), threads=1)` with its log written, as a"
+          " process of Debian's `python3` of its own (the interpreter started and the package"
+          " imported) and as the call alone, timed inside it; ratios to the command line in"
+          " brackets.")
 
 
 def busy_loop(core):
@@ -241,12 +264,15 @@ def count_table(args):
         if args.peer:
             cells += [g(n["peer"]), f"{n['peer'] / n['nodraw']:.2f}"]
         cells += [f"{g(n[k])} ({n[k] / n['nodraw']:.2f})" for k in mode_keys(args)]
+        if args.python:
+            cells.append(f"{g(n['python'])} ({n['python'] / n['csv']:.2f})")
         cells += [f"{100 * n['passes'] / n['nodraw']:.2f} %", f"{n['png'] / n['draw']:.2f}"]
         rows.append(cells)
     peer = ["peer", "peer / ours"] if args.peer else []
     print("\n### Instructions\n")
     print(table(["mission", "no-draw, one thread"] + peer +
-                mode_headers(args) + ["smoothing's passes", "png / draw"], rows))
+                mode_headers(args) + (["Python `replay` / `--csv`"] if args.python else []) +
+                ["smoothing's passes", "png / draw"], rows))
     print("\nInstructions of one run each as callgrind counts them (`valgrind --tool=callgrind`),"
           " which the machine's load does not change; modes in brackets against the default. The"
           " smoothing's passes (backwards, forwards, backwards again) are counted alone with"
