@@ -216,6 +216,39 @@ def busy_loop(core):
     return lambda: (loop.kill(), loop.wait())
 
 
+def core_list(cores):
+    """The cores of a taskset list such as 0,2,4-7."""
+    listed = []
+    for part in cores.split(","):
+        first, _, last = part.partition("-")
+        listed += [str(c) for c in range(int(first), int(last or first) + 1)]
+    return listed
+
+
+def ceilings(args, mission):
+    """What the cores give together: for n of 2, 4 and 8, n one-thread runs at once, each
+    pinned to a core of its own, against one run alone; the speed that n threads would reach
+    if the paving shared out perfectly, and nothing a replay's code can beat."""
+    cores = core_list(args.cores)
+    counts = [n for n in (1, 2, 4, 8) if n <= len(cores)]
+    batches = {n: [command(args.work, mission, f"batch{n}-{i}",
+                           ["taskset", "-c", cores[i], args.tavorin, "-q", "--no-draw",
+                            "--threads", "1", "-o", "{out}", "{mission}"], "default")
+                   for i in range(n)] for n in counts}
+    times = {n: [] for n in counts}
+    for _ in range(args.runs):
+        order = counts[:]
+        random.shuffle(order)
+        for n in order:
+            start = time.perf_counter()
+            processes = [subprocess.Popen(c.argv, stdout=subprocess.DEVNULL) for c in batches[n]]
+            if any(p.wait() != 0 for p in processes):
+                sys.exit(f"replay_bench: a one-thread run of {mission} failed")
+            times[n].append(time.perf_counter() - start)
+    one = statistics.median(times[1])
+    return {n: n * one / statistics.median(times[n]) for n in counts}
+
+
 def thread_tables(args, failures):
     cores = args.cores
     busy_core = cores.split(",")[0].split("-")[0]
@@ -234,13 +267,20 @@ def thread_tables(args, failures):
                 w, cpu = median(t[f"{tag}-{n}"]), median(t[f"{tag}-{n}"], 1)
                 cells.append(f"{w:.3f} ({one / w:.2f} x, {cpu:.2f} s CPU)")
             rows.append(cells)
+        ceiling = ceilings(args, mission)
+        rows.append([f"`{mission}`", "n one-thread runs at once"] +
+                    [f"{ceiling[int(n)]:.2f} x" if int(n) in ceiling else "" for n in
+                     THREAD_COUNTS])
     print("\n### Threads\n")
     print(table(["mission", "cores"] + [f"`--threads {n}`" for n in THREAD_COUNTS], rows))
     print(f"\nMedian wall seconds of `tavorin -q --no-draw`, pinned to cores {cores} with `taskset`,"
           f" over {args.runs} shuffled rounds; in brackets the speed against one thread on the"
           " same cores and the CPU seconds of the run. With a core busy, a busy loop of the"
           f" benchmark's own runs on core {busy_core} throughout the round. `--threads 0` is the"
-          " default count.")
+          " default count. The row of one-thread runs at once is what the cores give together:"
+          " n runs of `--threads 1` started at once, each pinned to one of the first n cores,"
+          " against one run alone (n times its time over the batch's), the speed that n threads"
+          " would reach if nothing were shared.")
 
 
 def instructions(argv, collect=None, env=None):
