@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -64,7 +65,7 @@ struct cursor {
 
 class worker_pool {
  public:
-  explicit worker_pool(int workers) {
+  explicit worker_pool(int workers) : parties_(workers + 1) {
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
   }
   // Never destroyed: its workers sleep until the process ends.
@@ -93,14 +94,18 @@ class worker_pool {
   }
 
  private:
-  // Claims and runs pieces of the current job until none is left.
+  // Claims and runs pieces of the current job until none is left. Each claim takes a run of
+  // neighbouring pieces, a share of what is left that shrinks to one piece at the end: the
+  // halves of one piece mostly share their heading, which the thread that runs both remembers,
+  // and a slow thread still holds up little more than one piece.
   void take_pieces() {
     cursor c{cursor_.load(std::memory_order_acquire)};
     while (c.next() < c.count()) {
-      if (!cursor_.compare_exchange_weak(c.word, c.word + 1, std::memory_order_acquire)) continue;
-      // The job cannot end before this piece is done, so what it names stays valid.
-      task_(context_, c.next());
-      const std::uint32_t finished = done_.fetch_add(1, std::memory_order_seq_cst) + 1;
+      const int run = std::max(1, (c.count() - c.next()) / (2 * parties_));
+      if (!cursor_.compare_exchange_weak(c.word, c.word + run, std::memory_order_acquire)) continue;
+      // The job cannot end before these pieces are done, so what it names stays valid.
+      for (int k = c.next(); k < c.next() + run; ++k) task_(context_, k);
+      const std::uint32_t finished = done_.fetch_add(run, std::memory_order_seq_cst) + run;
       if (static_cast<int>(finished) == c.count() && caller_waits_.load(std::memory_order_seq_cst))
         futex_wake(done_, 1);
       c.word = cursor_.load(std::memory_order_acquire);
@@ -121,6 +126,7 @@ class worker_pool {
     }
   }
 
+  const int parties_;
   std::mutex busy_;
   std::uint64_t job_ = 0;
   void (*task_)(void*, int) = nullptr;
