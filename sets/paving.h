@@ -63,15 +63,16 @@ int contract_to_fixpoint(const Contractor& contractor, box& current) {
 
 // The threads pavings of at most `budget` splits use when `requested` threads are asked
 // for: a count stands; 0 takes the cores this process may run on, but no more than one per
-// pieces_per_thread splits of the budget, since only levels that hold two pieces a thread
-// are shared and a small paving only pays the threads' cost; and at most paving_threads_cap.
+// pieces_per_thread splits of the budget, since a small paving's levels are too few and too
+// short to pay the threads' cost; and at most paving_threads_cap.
 int paving_threads(int requested, int budget);
 inline constexpr int pieces_per_thread = 32;
 inline constexpr int paving_threads_cap = 8;
 
 // Contractor is anything with contract(box&) that narrows a box in place. With more than
-// one thread, the pieces of each level that holds at least two pieces a thread are
-// contracted at once on several threads, so contract must then be safe to call
+// one thread, the pieces of each level of two pieces or more are contracted at once on
+// several threads (a piece's contraction over the window takes far longer than handing it
+// out, so even a level of two gains), and contract must then be safe to call
 // concurrently on different boxes. Every decision that depends on order (split or keep,
 // the count of splits, the reports, the order of the kept pieces) is taken afterwards in
 // queue order on the calling thread, so the result and the reports are the same for every
@@ -88,12 +89,10 @@ box Sivia(const Contractor& contractor, const box& start, int budget,
     contracted = level;
     const int count = static_cast<int>(contracted.size());
     rounds.resize(contracted.size());
-    if (threads > 1 && count >= 2 * threads) {
+    if (threads > 1 && count >= 2) {
       share_out(threads, count,
                 [&](int k) { rounds[k] = contract_to_fixpoint(contractor, contracted[k]); });
     } else {
-      // A level shared out costs more than it gives unless every thread has two pieces or
-      // more.
       for (int k = 0; k < count; ++k) rounds[k] = contract_to_fixpoint(contractor, contracted[k]);
     }
 
