@@ -191,14 +191,29 @@ void Csin(interval& y, interval& x, int dir) {
   if constexpr (outward) {
     if (!(std::fabs(x.inf) <= 1e6 && std::fabs(x.sup) <= 1e6)) return;
   }
-  const double alpha = std::asin(e.inf);
-  const double beta = std::asin(e.sup);
-  const double lower = In(cached_sin(x.inf), e) ? x.inf : first_crossing_after(x.inf, alpha, beta);
+  // The arcsines of the band's ends are needed only for an end whose sine lies outside it.
+  double alpha = 0, beta = 0;
+  bool arcsines = false;
+  const auto take_arcsines = [&] {
+    if (arcsines) return;
+    alpha = std::asin(e.inf);
+    beta = std::asin(e.sup);
+    arcsines = true;
+  };
+  double lower = x.inf;
+  if (!In(cached_sin(x.inf), e)) {
+    take_arcsines();
+    lower = first_crossing_after(x.inf, alpha, beta);
+  }
   if (lower > x.sup) {
     x = interval();
     return;
   }
-  const double upper = In(cached_sin(x.sup), e) ? x.sup : last_crossing_before(x.sup, alpha, beta);
+  double upper = x.sup;
+  if (!In(cached_sin(x.sup), e)) {
+    take_arcsines();
+    upper = last_crossing_before(x.sup, alpha, beta);
+  }
   x = Inter(x, interval(lower, upper));
 }
 
