@@ -59,13 +59,38 @@ void Cmul(interval& z, const double& c, interval& y, int dir) {
 }
 
 namespace {
+// +1 when v lies above 0 (v.inf > 0), -1 when below (v.sup < 0), else (or empty) 0.
+TAVORIN_INLINE int sign_of(const interval& v) {
+  if (v.isempty) return 0;
+  if (v.inf > 0) return 1;
+  return v.sup < 0 ? -1 : 0;
+}
+
+// Inter(v, [0, +inf]) and Inter(v, [-inf, 0]), for v of the given sign_of.
+template <int sign>
+TAVORIN_INLINE interval positive_part(const interval& v) {
+  if constexpr (sign > 0) return v;
+  if constexpr (sign < 0) return interval();
+  return Inter(v, positive_half);
+}
+
+template <int sign>
+TAVORIN_INLINE interval negative_part(const interval& v) {
+  if constexpr (sign > 0) return interval();
+  if constexpr (sign < 0) return v;
+  return Inter(v, negative_half);
+}
+
 // Narrowing by sign when z keeps away from 0. The parts are read with their stored
 // bounds even when empty, so an empty part enters the tests with -999. With outward
 // rounding a pair is emptied only when even the product rounded towards z misses z, and
 // each quotient is rounded to the side that widens the half-line it bounds.
+// The signs are those the callers found (sign_of): an operand of known sign is one of its
+// parts whole, bit for bit, and the other is empty, so the steps on that part fold away.
+template <int x_sign, int y_sign>
 void narrow_product_by_sign(const interval& z, interval& x, interval& y) {
-  interval xp = Inter(x, positive_half), xn = Inter(x, negative_half);
-  interval yp = Inter(y, positive_half), yn = Inter(y, negative_half);
+  interval xp = positive_part<x_sign>(x), xn = negative_part<x_sign>(x);
+  interval yp = positive_part<y_sign>(y), yn = negative_part<y_sign>(y);
   if (z.inf > 0) {
     if (!(mul_up(yp.sup, xp.sup) >= z.inf)) {
       yp = interval();
@@ -110,7 +135,22 @@ void Cmul(interval& z, interval& x, interval& y, int dir) {
     z = Inter(z, x * y);
   } else if (dir == -1) {
     // A z that holds 0 carries no sign information.
-    if (!In(0, z)) narrow_product_by_sign(z, x, y);
+    // The map's range readings lie above 0, and the sines and cosines that multiply them
+    // often on one side.
+    if (!In(0, z)) {
+      const int x_sign = sign_of(x);
+      if (sign_of(y) > 0) {
+        if (x_sign > 0) {
+          narrow_product_by_sign<1, 1>(z, x, y);
+        } else if (x_sign < 0) {
+          narrow_product_by_sign<-1, 1>(z, x, y);
+        } else {
+          narrow_product_by_sign<0, 1>(z, x, y);
+        }
+      } else {
+        narrow_product_by_sign<0, 0>(z, x, y);
+      }
+    }
     x = Inter(x, z / y);
     y = Inter(y, z / x);
   }
