@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "interval/functions.h"
 #include "support/observers.h"
+#include "support/random_seed.h"
 
 namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -136,6 +138,33 @@ TEST(ContractToMap, IsTheHullOfTheElementsThePointCanLieOn) {
     interval x = c.x, y = c.y;
     contract_to_map(x, y, c.map);
     expect_pair(x, y, c.ex, c.ey);
+  }
+}
+
+// The segments joined as every segment's own contraction, empty ones with their stored
+// bounds, would join them: the skip of the segments whose bounding box the point misses
+// changes no bit, of the bounds or of the flags.
+TEST(ContractToSegments, JoinsAsTheContractionOfEverySegment) {
+  observer_map room = room_map(9, 5);
+  room.add_segment(3, 1, 6, 4);
+  room.add_segment(7, 4, 7, 2);
+  std::mt19937_64 rng = test_rng();
+  std::uniform_real_distribution<double> across(-1, 10), width(0, 3);
+  for (int i = 0; i < 20000; ++i) {
+    const double x0 = across(rng), y0 = across(rng);
+    const interval px(x0, x0 + (i % 4 == 0 ? 0 : width(rng)));
+    const interval py(y0, y0 + (i % 5 == 0 ? 0 : width(rng)));
+    interval hx, hy;
+    for (int k = 0; k < room.segment_count(); ++k) {
+      interval x = px, y = py;
+      contract_on_segment(x, y, room.segment_x1[k], room.segment_y1[k], room.segment_x2[k],
+                          room.segment_y2[k]);
+      hx = Hull(hx, x);
+      hy = Hull(hy, y);
+    }
+    interval x = px, y = py;
+    contract_to_segments(x, y, room);
+    ASSERT_TRUE(same_bits(x, hx) && same_bits(y, hy)) << "x " << px << ", y " << py;
   }
 }
 
