@@ -16,40 +16,6 @@ const interval positive_half(0, infinity);
 const interval negative_half(-infinity, 0);
 }  // namespace
 
-void Cadd(interval& z, interval& x, interval& y, int dir) {
-  if (dir == 1) {
-    z = Inter(z, x + y);
-  } else if (dir == -1) {
-    x = Inter(x, z - y);
-    y = Inter(y, z - x);
-  }
-}
-
-void Cadd(interval& z, const double& c, interval& y, int dir) {
-  if (dir == 1) {
-    z = Inter(z, interval(c) + y);
-  } else if (dir == -1) {
-    y = Inter(y, z - interval(c));
-  }
-}
-
-void Csub(interval& z, interval& x, interval& y, int dir) {
-  if (dir == 1) {
-    z = Inter(z, x - y);
-  } else if (dir == -1) {
-    x = Inter(x, z + y);
-    y = Inter(y, x - z);
-  }
-}
-
-void Csub(interval& z, const double& c, interval& y, int dir) {
-  if (dir == 1) {
-    z = Inter(z, interval(c) - y);
-  } else if (dir == -1) {
-    y = Inter(y, interval(c) - z);
-  }
-}
-
 void Cmul(interval& z, const double& c, interval& y, int dir) {
   if (dir == 1) {
     z = Inter(z, c * y);

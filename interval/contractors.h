@@ -9,11 +9,11 @@
 
 TAVORIN_ROUNDING_BEGIN
 // z = x + y and z = c + y
-void Cadd(interval& z, interval& x, interval& y, int dir);
-void Cadd(interval& z, const double& c, interval& y, int dir);
+inline void Cadd(interval& z, interval& x, interval& y, int dir);
+inline void Cadd(interval& z, const double& c, interval& y, int dir);
 // z = x - y and z = c - y
-void Csub(interval& z, interval& x, interval& y, int dir);
-void Csub(interval& z, const double& c, interval& y, int dir);
+inline void Csub(interval& z, interval& x, interval& y, int dir);
+inline void Csub(interval& z, const double& c, interval& y, int dir);
 // z = c * y and z = x * y
 void Cmul(interval& z, const double& c, interval& y, int dir);
 void Cmul(interval& z, interval& x, interval& y, int dir);
@@ -33,4 +33,41 @@ bool Csin_keeps(const interval& y, const interval& sine_of_x, const interval& x)
 void Cdet(interval& z, const double& c1, const double& c2, interval& x, interval& y, int dir);
 // The same with interval coefficients, for coefficients known only as enclosures.
 void Cdet(interval& z, const interval& c1, const interval& c2, interval& x, interval& y, int dir);
+
+// The sums and differences are defined here, so that they inline into the contractors of
+// the map, which call them for every reading.
+inline void Cadd(interval& z, interval& x, interval& y, int dir) {
+  if (dir == 1) {
+    z = Inter(z, x + y);
+  } else if (dir == -1) {
+    x = Inter(x, z - y);
+    y = Inter(y, z - x);
+  }
+}
+
+inline void Cadd(interval& z, const double& c, interval& y, int dir) {
+  if (dir == 1) {
+    z = Inter(z, interval(c) + y);
+  } else if (dir == -1) {
+    y = Inter(y, z - interval(c));
+  }
+}
+
+inline void Csub(interval& z, interval& x, interval& y, int dir) {
+  if (dir == 1) {
+    z = Inter(z, x - y);
+  } else if (dir == -1) {
+    x = Inter(x, z + y);
+    y = Inter(y, x - z);
+  }
+}
+
+inline void Csub(interval& z, const double& c, interval& y, int dir) {
+  if (dir == 1) {
+    z = Inter(z, interval(c) - y);
+  } else if (dir == -1) {
+    y = Inter(y, interval(c) - z);
+  }
+}
+
 TAVORIN_ROUNDING_END
