@@ -50,8 +50,11 @@ void contract_to_union(interval& px, interval& py, std::size_t count, ContractOn
 }
 }  // namespace
 
-TAVORIN_OUTWARD_FLATTEN void contract_range(interval& d, interval& x, interval& y, interval& phi,
-                                            const observer_map& map) {
+// Flattened in both roundings: the products' backward narrowings, the sines and cosines of
+// an angle not yet remembered and the sine contractors all inline, which takes a twentieth
+// of a replay rounded to nearest; only the map's contraction stays out of line.
+[[gnu::flatten]] void contract_range(interval& d, interval& x, interval& y, interval& phi,
+                                     const observer_map& map) {
   interval s, c;
   SinCos(phi, s, c);
   const interval sine_of_phi = s, cosine_of_phi = c;
