@@ -223,12 +223,6 @@ void Csin(interval& y, interval& x, int dir) {
   x = Inter(x, interval(lower, upper));
 }
 
-bool Csin_keeps(const interval& y, const interval& sine_of_x, const interval& x) {
-  constexpr double reach = 1e6;
-  return !x.isempty && !y.isempty && same_bits(y, sine_of_x) && std::fabs(x.inf) <= reach &&
-         std::fabs(x.sup) <= reach;
-}
-
 void Ccos(interval& y, interval& x, int dir) {
   if (dir == 1) {
     y = Inter(y, Cos(x));
