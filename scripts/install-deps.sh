@@ -11,8 +11,8 @@ packages=(
   libpng-dev
   libboost-dev libmpfi-dev libmpfr-dev libgmp-dev
   libcli11-dev
-  # run.json: JSON, and the SHA-256 of the mission's files
-  nlohmann-json3-dev libssl-dev
+  # run.json's JSON (its SHA-256 of the mission's files is our own, mission/sha256.h)
+  nlohmann-json3-dev
   # the maps of GIS and CAD files (tavorin-map, tavorin-simulate --map)
   libgdal-dev
   imagemagick python3-pil xvfb xauth hyperfine
