@@ -28,6 +28,13 @@ void contract_circle_norm(interval& x, interval& y, double cx, double cy, interv
   interval sx = Sqr(qx);
   interval sy = Sqr(qy);
   Cadd(z, sx, sy, -1);
+  // A box away from the curve (outside its bounding box, mostly) leaves sx empty: every step
+  // below then gives the empty interval of default bounds, for both coordinates.
+  if (sx.isempty) {
+    x = interval();
+    y = interval();
+    return;
+  }
   Csqr(sx, qx, -1);
   Csqr(sy, qy, -1);
   x = Inter(x, qx + interval(cx));
