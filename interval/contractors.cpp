@@ -16,40 +16,6 @@ const interval positive_half(0, infinity);
 const interval negative_half(-infinity, 0);
 }  // namespace
 
-void Cadd(interval& z, interval& x, interval& y, int dir) {
-  if (dir == 1) {
-    z = Inter(z, x + y);
-  } else if (dir == -1) {
-    x = Inter(x, z - y);
-    y = Inter(y, z - x);
-  }
-}
-
-void Cadd(interval& z, const double& c, interval& y, int dir) {
-  if (dir == 1) {
-    z = Inter(z, interval(c) + y);
-  } else if (dir == -1) {
-    y = Inter(y, z - interval(c));
-  }
-}
-
-void Csub(interval& z, interval& x, interval& y, int dir) {
-  if (dir == 1) {
-    z = Inter(z, x - y);
-  } else if (dir == -1) {
-    x = Inter(x, z + y);
-    y = Inter(y, x - z);
-  }
-}
-
-void Csub(interval& z, const double& c, interval& y, int dir) {
-  if (dir == 1) {
-    z = Inter(z, interval(c) - y);
-  } else if (dir == -1) {
-    y = Inter(y, interval(c) - z);
-  }
-}
-
 void Cmul(interval& z, const double& c, interval& y, int dir) {
   if (dir == 1) {
     z = Inter(z, c * y);
@@ -59,13 +25,38 @@ void Cmul(interval& z, const double& c, interval& y, int dir) {
 }
 
 namespace {
+// +1 when v lies above 0 (v.inf > 0), -1 when below (v.sup < 0), else (or empty) 0.
+TAVORIN_INLINE int sign_of(const interval& v) {
+  if (v.isempty) return 0;
+  if (v.inf > 0) return 1;
+  return v.sup < 0 ? -1 : 0;
+}
+
+// Inter(v, [0, +inf]) and Inter(v, [-inf, 0]), for v of the given sign_of.
+template <int sign>
+TAVORIN_INLINE interval positive_part(const interval& v) {
+  if constexpr (sign > 0) return v;
+  if constexpr (sign < 0) return interval();
+  return Inter(v, positive_half);
+}
+
+template <int sign>
+TAVORIN_INLINE interval negative_part(const interval& v) {
+  if constexpr (sign > 0) return interval();
+  if constexpr (sign < 0) return v;
+  return Inter(v, negative_half);
+}
+
 // Narrowing by sign when z keeps away from 0. The parts are read with their stored
 // bounds even when empty, so an empty part enters the tests with -999. With outward
 // rounding a pair is emptied only when even the product rounded towards z misses z, and
 // each quotient is rounded to the side that widens the half-line it bounds.
+// The signs are those the callers found (sign_of): an operand of known sign is one of its
+// parts whole, bit for bit, and the other is empty, so the steps on that part fold away.
+template <int x_sign, int y_sign>
 void narrow_product_by_sign(const interval& z, interval& x, interval& y) {
-  interval xp = Inter(x, positive_half), xn = Inter(x, negative_half);
-  interval yp = Inter(y, positive_half), yn = Inter(y, negative_half);
+  interval xp = positive_part<x_sign>(x), xn = negative_part<x_sign>(x);
+  interval yp = positive_part<y_sign>(y), yn = negative_part<y_sign>(y);
   if (z.inf > 0) {
     if (!(mul_up(yp.sup, xp.sup) >= z.inf)) {
       yp = interval();
@@ -110,7 +101,22 @@ void Cmul(interval& z, interval& x, interval& y, int dir) {
     z = Inter(z, x * y);
   } else if (dir == -1) {
     // A z that holds 0 carries no sign information.
-    if (!In(0, z)) narrow_product_by_sign(z, x, y);
+    // The map's range readings lie above 0, and the sines and cosines that multiply them
+    // often on one side.
+    if (!In(0, z)) {
+      const int x_sign = sign_of(x);
+      if (sign_of(y) > 0) {
+        if (x_sign > 0) {
+          narrow_product_by_sign<1, 1>(z, x, y);
+        } else if (x_sign < 0) {
+          narrow_product_by_sign<-1, 1>(z, x, y);
+        } else {
+          narrow_product_by_sign<0, 1>(z, x, y);
+        }
+      } else {
+        narrow_product_by_sign<0, 0>(z, x, y);
+      }
+    }
     x = Inter(x, z / y);
     y = Inter(y, z / x);
   }
@@ -191,21 +197,30 @@ void Csin(interval& y, interval& x, int dir) {
   if constexpr (outward) {
     if (!(std::fabs(x.inf) <= 1e6 && std::fabs(x.sup) <= 1e6)) return;
   }
-  const double alpha = std::asin(e.inf);
-  const double beta = std::asin(e.sup);
-  const double lower = In(cached_sin(x.inf), e) ? x.inf : first_crossing_after(x.inf, alpha, beta);
+  // The arcsines of the band's ends are needed only for an end whose sine lies outside it.
+  double alpha = 0, beta = 0;
+  bool arcsines = false;
+  const auto take_arcsines = [&] {
+    if (arcsines) return;
+    alpha = std::asin(e.inf);
+    beta = std::asin(e.sup);
+    arcsines = true;
+  };
+  double lower = x.inf;
+  if (!In(cached_sin(x.inf), e)) {
+    take_arcsines();
+    lower = first_crossing_after(x.inf, alpha, beta);
+  }
   if (lower > x.sup) {
     x = interval();
     return;
   }
-  const double upper = In(cached_sin(x.sup), e) ? x.sup : last_crossing_before(x.sup, alpha, beta);
+  double upper = x.sup;
+  if (!In(cached_sin(x.sup), e)) {
+    take_arcsines();
+    upper = last_crossing_before(x.sup, alpha, beta);
+  }
   x = Inter(x, interval(lower, upper));
-}
-
-bool Csin_keeps(const interval& y, const interval& sine_of_x, const interval& x) {
-  constexpr double reach = 1e6;
-  return !x.isempty && !y.isempty && same_bits(y, sine_of_x) && std::fabs(x.inf) <= reach &&
-         std::fabs(x.sup) <= reach;
 }
 
 void Ccos(interval& y, interval& x, int dir) {

@@ -134,7 +134,9 @@ sin_cos_entry* fresh_sin_cos_table() {
 }
 thread_local constinit sin_cos_entry* sin_cos_table = nullptr;
 
-void fill_sin_cos_entry(const interval& x, sin_cos_entry& e) {
+// A miss takes both functions inline: the plain window's forward steps miss often, their
+// headings an ulp from those remembered.
+[[gnu::flatten]] void fill_sin_cos_entry(const interval& x, sin_cos_entry& e) {
   e.inf_bits = std::bit_cast<std::uint64_t>(x.inf);
   e.sup_bits = std::bit_cast<std::uint64_t>(x.sup);
   e.sine = Sin(x);

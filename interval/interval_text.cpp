@@ -1,21 +1,58 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <locale>
 #include <ostream>
 #include <string>
 
 #include "interval/interval.h"
 
+namespace {
+// Whether os writes a double as printf's %.*g does in the "C" locale, with nothing around
+// it: then to_chars writes the same text, for a tenth of what the stream's formatting costs,
+// which on the small missions was a thirtieth of a replay.
+bool writes_plain_general(const std::ostream& os) {
+  constexpr std::ios_base::fmtflags shaping = std::ios_base::floatfield | std::ios_base::showpoint |
+                                              std::ios_base::showpos | std::ios_base::uppercase;
+  return (os.flags() & shaping) == 0 && os.width() == 0 && os.precision() >= 0 &&
+         os.precision() <= 40 && os.getloc() == std::locale::classic();
+}
+
+char* put_general(char* at, char* end, double v, int digits) {
+  return std::to_chars(at, end, v, std::chars_format::general, digits).ptr;
+}
+}  // namespace
+
 std::ostream& operator<<(std::ostream& os, const interval& x) {
   if (x.isempty) return os << "EmptyInterval";
-  if (!(x.inf < x.sup) && !(x.inf > x.sup)) return os << x.inf;
-  os << "[";
+  const bool alone = !(x.inf < x.sup) && !(x.inf > x.sup);
+  if (!writes_plain_general(os)) {
+    if (alone) return os << x.inf;
+    os << "[";
+    os.precision(14);
+    os << x.inf << ", ";
+    os.precision(14);
+    os << x.sup << "] ";
+    return os;
+  }
+  char text[96];
+  char* const end = text + sizeof text;
+  if (alone)
+    return os.write(
+        text,
+        put_general(text, end, x.inf, std::max<int>(1, static_cast<int>(os.precision()))) - text);
   os.precision(14);
-  os << x.inf << ", ";
-  os.precision(14);
-  os << x.sup << "] ";
-  return os;
+  char* at = text;
+  *at++ = '[';
+  at = put_general(at, end, x.inf, 14);
+  *at++ = ',';
+  *at++ = ' ';
+  at = put_general(at, end, x.sup, 14);
+  *at++ = ']';
+  *at++ = ' ';
+  return os.write(text, at - text);
 }
 
 namespace {

@@ -1,17 +1,16 @@
 #include "mission/run_json.h"
 
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "files/build_version.h"
+#include "mission/sha256.h"
 #include "mission/step_list.h"
 #include "observer/data_file.h"
 
@@ -250,25 +249,11 @@ run_record record_to_replay(const recorded_run& recorded, const fs::path& input_
 std::string sha256_of_file(const fs::path& file) {
   std::FILE* f = std::fopen(file.c_str(), "rb");
   if (f == nullptr) return "";
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                        &EVP_MD_CTX_free);
-  bool good = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
+  sha256 hash;
   std::array<unsigned char, 64 * 1024> chunk;
-  while (good) {
-    const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), f);
-    if (n == 0) break;
-    good = EVP_DigestUpdate(context.get(), chunk.data(), n) == 1;
-  }
-  good = good && !std::ferror(f);
+  while (const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), f))
+    hash.add(chunk.data(), n);
+  const bool good = !std::ferror(f);
   std::fclose(f);
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest;
-  unsigned int length = 0;
-  if (!good || EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1) return "";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
+  return good ? hash.hex() : "";
 }

@@ -1,7 +1,7 @@
 #include "mission/status_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -17,8 +17,11 @@ std::string FloatToStr(double value, char decimal_point) {
   if (value == 0) return "0";
 
   // Fifteen significant digits and the decimal exponent of the first one.
+  // to_chars writes what printf's %.14e does, at a fraction of its cost: the status is made
+  // at every step, shown or not.
   char text[64];
-  std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
+  *std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific, 14)
+       .ptr = '\0';
   std::string digits;
   const char* p = text;
   for (; *p != 'e'; ++p)

@@ -28,6 +28,13 @@ void contract_circle_norm(interval& x, interval& y, double cx, double cy, interv
   interval sx = Sqr(qx);
   interval sy = Sqr(qy);
   Cadd(z, sx, sy, -1);
+  // A box away from the curve (outside its bounding box, mostly) leaves sx empty: every step
+  // below then gives the empty interval of default bounds, for both coordinates.
+  if (sx.isempty) {
+    x = interval();
+    y = interval();
+    return;
+  }
   Csqr(sx, qx, -1);
   Csqr(sy, qy, -1);
   x = Inter(x, qx + interval(cx));
@@ -50,8 +57,11 @@ void contract_to_union(interval& px, interval& py, std::size_t count, ContractOn
 }
 }  // namespace
 
-TAVORIN_OUTWARD_FLATTEN void contract_range(interval& d, interval& x, interval& y, interval& phi,
-                                            const observer_map& map) {
+// Flattened in both roundings: the products' backward narrowings, the sines and cosines of
+// an angle not yet remembered and the sine contractors all inline, which takes a twentieth
+// of a replay rounded to nearest; only the map's contraction stays out of line.
+[[gnu::flatten]] void contract_range(interval& d, interval& x, interval& y, interval& phi,
+                                     const observer_map& map) {
   interval s, c;
   SinCos(phi, s, c);
   const interval sine_of_phi = s, cosine_of_phi = c;
@@ -89,19 +99,27 @@ TAVORIN_OUTWARD_FLATTEN void contract_range(interval& d, interval& x, interval& 
 }
 
 void contract_to_segments(interval& px, interval& py, const observer_map& map) {
-  contract_to_union(px, py, map.segment_x1.size(), [&](interval& x, interval& y, std::size_t i) {
+  interval hx, hy;
+  for (std::size_t i = 0; i < map.segment_x1.size(); ++i) {
     const double x1 = map.segment_x1[i], y1 = map.segment_y1[i];
     const double x2 = map.segment_x2[i], y2 = map.segment_y2[i];
     // Outside the segment's bounding box every step of contract_on_segment gives the empty
-    // interval; skipping them is a large share of the map's work.
-    if (Inter(x, Hull(interval(x1), interval(x2))).isempty ||
-        Inter(y, Hull(interval(y1), interval(y2))).isempty) {
-      x = interval();
-      y = interval();
-      return;
+    // interval, which joins the hulls as contract_to_union joins it: an empty hull becomes
+    // the empty interval of default bounds, any other stays. Most segments of a room are
+    // skipped so, without a copy of the point.
+    if (Inter(px, Hull(interval(x1), interval(x2))).isempty ||
+        Inter(py, Hull(interval(y1), interval(y2))).isempty) {
+      if (hx.isempty) hx = interval();
+      if (hy.isempty) hy = interval();
+      continue;
     }
+    interval x = px, y = py;
     contract_on_segment(x, y, x1, y1, x2, y2);
-  });
+    hx = Hull(hx, x);
+    hy = Hull(hy, y);
+  }
+  px = hx;
+  py = hy;
 }
 
 void contract_to_circles(interval& px, interval& py, const observer_map& map) {

@@ -12,7 +12,7 @@ packages=(
   libboost-dev libmpfi-dev libmpfr-dev libgmp-dev
   libcli11-dev
   # run.json: JSON, and the SHA-256 of the mission's files
-  nlohmann-json3-dev libssl-dev
+  nlohmann-json3-dev nettle-dev
   # the maps of GIS and CAD files (tavorin-map, tavorin-simulate --map)
   libgdal-dev
   imagemagick python3-pil xvfb xauth hyperfine

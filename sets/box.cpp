@@ -11,11 +11,6 @@ bool operator==(const box& a, const box& b) {
   return a.dim() == b.dim() && std::equal(a.data(), a.data() + a.dim(), b.data());
 }
 
-bool box::is_empty() const {
-  if (dim_ == 0) return true;
-  return std::any_of(data(), data() + dim_, [](const interval& c) { return c.isempty; });
-}
-
 int box::widest_coordinate() const {
   double best = Width((*this)[1]);
   int index = 1;

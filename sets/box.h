@@ -12,13 +12,30 @@ class box {
  public:
   box() = default;
   explicit box(int n);
+  box(const box&) = default;
+  box(box&&) = default;
+  box& operator=(box&&) = default;
+  // A copy between boxes held inline leaves the heap's vector alone: the estimator copies
+  // pose boxes in its inner loops.
+  box& operator=(const box& other) {
+    dim_ = other.dim_;
+    small_ = other.small_;
+    if (!large_.empty() || !other.large_.empty()) large_ = other.large_;
+    return *this;
+  }
 
   int dim() const { return dim_; }
   // 1-based, unchecked.
   interval& operator[](int i) { return data()[i - 1]; }
   const interval& operator[](int i) const { return data()[i - 1]; }
 
-  bool is_empty() const;
+  bool is_empty() const {
+    if (dim_ == 0) return true;
+    const interval* c = data();
+    for (int i = 0; i < dim_; ++i)
+      if (c[i].isempty) return true;
+    return false;
+  }
   // Ties go to the lowest index; an empty coordinate (width -1) loses to any other.
   int widest_coordinate() const;
   // sup - inf of the widest coordinate, read from the stored bounds.

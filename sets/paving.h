@@ -69,6 +69,32 @@ int paving_threads(int requested, int budget);
 inline constexpr int pieces_per_thread = 32;
 inline constexpr int paving_threads_cap = 8;
 
+// The queues of a paving, kept per thread for the next paving on it, so that the pavings of
+// a replay after the first allocate next to nothing. A paving begun while another runs on the
+// same thread (by its contractor or its view) makes queues of its own.
+struct paving_queues {
+  std::vector<box> level, contracted, next, kept;
+  std::vector<int> rounds;
+  bool busy = false;
+};
+inline thread_local paving_queues thread_paving_queues;
+
+// Holds the thread's queues for one paving, or queues of its own when those are busy.
+class held_paving_queues {
+ public:
+  held_paving_queues() : queues_(thread_paving_queues.busy ? own_ : thread_paving_queues) {
+    queues_.busy = true;
+  }
+  ~held_paving_queues() { queues_.busy = false; }
+  held_paving_queues(const held_paving_queues&) = delete;
+  held_paving_queues& operator=(const held_paving_queues&) = delete;
+  paving_queues& operator*() { return queues_; }
+
+ private:
+  paving_queues own_;
+  paving_queues& queues_;
+};
+
 // Contractor is anything with contract(box&) that narrows a box in place. With more than
 // one thread, the pieces of each level of two pieces or more are contracted at once on
 // several threads (a piece's contraction over the window takes far longer than handing it
@@ -81,8 +107,15 @@ template <class Contractor>
 box Sivia(const Contractor& contractor, const box& start, int budget,
           paving_view& view = no_paving_view(), int threads = 1, paving_counts* counts = nullptr) {
   // Breadth first: a level's pieces all leave the queue before the first of their halves.
-  std::vector<box> level{start}, contracted, next, kept;
-  std::vector<int> rounds;
+  held_paving_queues held;
+  paving_queues& queues = *held;
+  std::vector<box>& level = queues.level;
+  std::vector<box>& contracted = queues.contracted;
+  std::vector<box>& next = queues.next;
+  std::vector<box>& kept = queues.kept;
+  std::vector<int>& rounds = queues.rounds;
+  level.assign(1, start);
+  kept.clear();
   int splits = 0, contractions = 0;
   view.started(start);
   while (!level.empty()) {

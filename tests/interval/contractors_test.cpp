@@ -205,6 +205,75 @@ TEST(CmulOfTwoIntervals, ReadsTheStoredBoundsOfEmptyParts) {
   check_cases(cases);
 }
 
+// The backward product as written before Cmul told apart the operands of known sign: every
+// operand split at 0 into parts whose empty ones keep the stored bounds -999.
+void cmul_backward_by_parts(interval& z, interval& x, interval& y) {
+  const interval positive_half(0, inf), negative_half(-inf, 0);
+  if (!In(0, z)) {
+    interval xp = Inter(x, positive_half), xn = Inter(x, negative_half);
+    interval yp = Inter(y, positive_half), yn = Inter(y, negative_half);
+    if (z.inf > 0) {
+      if (!(yp.sup * xp.sup >= z.inf)) {
+        yp = xp = interval();
+      } else if (yp.sup != 0 && xp.sup != 0) {
+        yp = Inter(yp, interval(z.inf / xp.sup, inf));
+        xp = Inter(xp, interval(z.inf / yp.sup, inf));
+      }
+      if (!(yn.inf * xn.inf >= z.inf)) {
+        yn = xn = interval();
+      } else if (yn.inf != 0 && xn.inf != 0) {
+        yn = Inter(yn, interval(-inf, z.inf / xn.inf));
+        xn = Inter(xn, interval(-inf, z.inf / yn.inf));
+      }
+      y = Inter(y, Hull(yp, yn));
+      x = Inter(x, Hull(xp, xn));
+    }
+    if (z.sup < 0) {
+      if (yn.inf * xp.sup > z.sup) {
+        yn = xp = interval();
+      } else if (yn.inf != 0 && xp.sup != 0) {
+        yn = Inter(yn, interval(-inf, z.sup / xp.sup));
+        xp = Inter(xp, interval(z.sup / yn.inf, inf));
+      }
+      if (yp.sup * xn.inf > z.sup) {
+        yp = xn = interval();
+      } else if (yp.sup != 0 && xn.inf != 0) {
+        yp = Inter(yp, interval(z.sup / xn.inf, inf));
+        xn = Inter(xn, interval(-inf, z.sup / yp.sup));
+      }
+      y = Inter(y, Hull(yp, yn));
+      x = Inter(x, Hull(xp, xn));
+    }
+  }
+  x = Inter(x, z / y);
+  y = Inter(y, z / x);
+}
+
+// Operands of every sign, z among them, the positive y of a range reading most often, and
+// unbounded ones.
+TEST(CmulOfTwoIntervals, NarrowsOperandsOfKnownSignAsTheirPartsDo) {
+  random_intervals gen;
+  for (int i = 0; i < 200000; ++i) {
+    const double e = gen.pick(2) ? 1 : 3;
+    interval z = gen.operand(e), x = gen.operand(e), y = gen.operand(e);
+    if (gen.pick(2)) y = interval(gen.uniform(0.01, 5), gen.uniform(0.01, 5));
+    if (gen.pick(4) == 0) x = -x;
+    if (gen.pick(4) == 0) z = -z;
+    // Unbounded operands, where the stored bounds of an empty part can outlast the quotients.
+    for (interval* v : {&z, &x, &y}) {
+      const int k = gen.pick(12);
+      if (k == 0) *v = interval(v->inf, inf);
+      if (k == 1) *v = interval(-inf, v->sup);
+      if (k == 2) *v = interval(v->inf > 0 ? inf : -inf);
+    }
+    const std::string drawn = "z " + describe(z) + ", x " + describe(x) + ", y " + describe(y);
+    interval z1 = z, x1 = x, y1 = y;
+    Cmul(z1, x1, y1, -1);
+    cmul_backward_by_parts(z, x, y);
+    ASSERT_TRUE(same_bits(z1, z) && same_bits(x1, x) && same_bits(y1, y)) << drawn;
+  }
+}
+
 TEST(Csqr, KeepsTheRootsOfBothSigns) {
   auto back = [](interval& y, interval& x, interval&) { Csqr(y, x, -1); };
   auto forward = [](interval& y, interval& x, interval&) { Csqr(y, x, 1); };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -267,6 +268,43 @@ TEST(IntervalOutput, KeepsTheStreamsFloatFormat) {
   std::ostringstream os;
   os << std::scientific << interval(1, 2.5);
   EXPECT_EQ(os.str(), "[1.00000000000000e+00, 2.50000000000000e+00] ");
+}
+
+// The bounds' texts are those the stream itself gives a double: random bit patterns of
+// every exponent, and the ends of the ranges where the general format changes its shape.
+TEST(IntervalOutput, WritesBoundsAsTheStreamWritesDoubles) {
+  std::mt19937_64 rng = test_rng();
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1e-5,
+                                9.99999999999995e-5,
+                                1e-4,
+                                1e14,
+                                1e15,
+                                -1e15,
+                                99999999999999.5,
+                                5e-324,
+                                1.5e308,
+                                nan,
+                                -nan,
+                                -inf};
+  for (int i = 0; i < 2000; ++i) {
+    const double v = std::bit_cast<double>(rng());
+    if (!std::isnan(v)) values.push_back(v);
+  }
+  for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+    const double a = values[i], b = values[i + 1];
+    std::ostringstream expected;
+    expected.precision(14);
+    if (a < b || a > b) {
+      expected << "[" << a << ", " << b << "] ";
+    } else {
+      expected.precision(6);
+      expected << a;
+    }
+    SCOPED_TRACE(expected.str());
+    EXPECT_EQ(printed(raw_interval(a, b)), expected.str());
+  }
 }
 
 TEST(IntervalOutput, ReturnsTheStream) {

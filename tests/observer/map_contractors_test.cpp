@@ -6,10 +6,13 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
+#include "interval/contractors.h"
 #include "interval/functions.h"
 #include "support/observers.h"
+#include "support/random_seed.h"
 
 namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -107,6 +110,38 @@ TEST(ContractInDisk, KeepsThePartOfTheBoxInTheClosedDisk) {
   }
 }
 
+// The circle's contraction as written before it stopped at an empty square of x: every step
+// taken whatever came before.
+void contract_on_circle_in_full(interval& x, interval& y, double cx, double cy, double r) {
+  interval z(r * r, r * r);
+  interval qx = x - interval(cx);
+  interval qy = y - interval(cy);
+  interval sx = Sqr(qx);
+  interval sy = Sqr(qy);
+  Cadd(z, sx, sy, -1);
+  Csqr(sx, qx, -1);
+  Csqr(sy, qy, -1);
+  x = Inter(x, qx + interval(cx));
+  y = Inter(y, qy + interval(cy));
+  if (x.isempty || y.isempty) x.isempty = y.isempty = true;
+}
+
+// Boxes around, across, inside and far from a circle, and points: the bits of both bounds
+// and flags are those of every step taken.
+TEST(ContractOnCircle, StopsAtAnEmptySquareAsEveryStepWouldEnd) {
+  std::mt19937_64 rng = test_rng();
+  std::uniform_real_distribution<double> across(-3, 9), width(0, 4);
+  for (int i = 0; i < 20000; ++i) {
+    const double x0 = across(rng), y0 = across(rng);
+    const interval px(x0, x0 + (i % 4 == 0 ? 0 : width(rng)));
+    const interval py(y0, y0 + (i % 5 == 0 ? 0 : width(rng)));
+    interval x = px, y = py, ex = px, ey = py;
+    contract_on_circle(x, y, 3, 2.5, 1.25);
+    contract_on_circle_in_full(ex, ey, 3, 2.5, 1.25);
+    ASSERT_TRUE(same_bits(x, ex) && same_bits(y, ey)) << "x " << px << ", y " << py;
+  }
+}
+
 TEST(ContractToMap, IsTheHullOfTheElementsThePointCanLieOn) {
   observer_map segment_and_circle;
   segment_and_circle.add_segment(2, 1, 2, 4);
@@ -136,6 +171,33 @@ TEST(ContractToMap, IsTheHullOfTheElementsThePointCanLieOn) {
     interval x = c.x, y = c.y;
     contract_to_map(x, y, c.map);
     expect_pair(x, y, c.ex, c.ey);
+  }
+}
+
+// The segments joined as every segment's own contraction, empty ones with their stored
+// bounds, would join them: the skip of the segments whose bounding box the point misses
+// changes no bit, of the bounds or of the flags.
+TEST(ContractToSegments, JoinsAsTheContractionOfEverySegment) {
+  observer_map room = room_map(9, 5);
+  room.add_segment(3, 1, 6, 4);
+  room.add_segment(7, 4, 7, 2);
+  std::mt19937_64 rng = test_rng();
+  std::uniform_real_distribution<double> across(-1, 10), width(0, 3);
+  for (int i = 0; i < 20000; ++i) {
+    const double x0 = across(rng), y0 = across(rng);
+    const interval px(x0, x0 + (i % 4 == 0 ? 0 : width(rng)));
+    const interval py(y0, y0 + (i % 5 == 0 ? 0 : width(rng)));
+    interval hx, hy;
+    for (int k = 0; k < room.segment_count(); ++k) {
+      interval x = px, y = py;
+      contract_on_segment(x, y, room.segment_x1[k], room.segment_y1[k], room.segment_x2[k],
+                          room.segment_y2[k]);
+      hx = Hull(hx, x);
+      hy = Hull(hy, y);
+    }
+    interval x = px, y = py;
+    contract_to_segments(x, y, room);
+    ASSERT_TRUE(same_bits(x, hx) && same_bits(y, hy)) << "x " << px << ", y " << py;
   }
 }
 

@@ -294,6 +294,42 @@ TEST(Sivia, WithoutAViewGivesTheSameResult) {
   }
 }
 
+// A paving run inside another's contraction, on the thread that runs that one, while the
+// outer paving holds the thread's queues: the outer paving goes as it would with the inner
+// results given, and a paving after both as it did before.
+TEST(Sivia, APavingInsideAContractionLeavesTheOuterOneAsItWas) {
+  const box plane = make_box({{-2, 2}, {-2, 2}});
+  const box ring_alone = Sivia(ring_contractor{}, plane, 40);
+  std::vector<box> inner_results;
+  // The ring's own paving of the piece, whose hull it keeps.
+  struct recorded_inner {
+    std::vector<box>* results;
+    void contract(box& X) const {
+      if (!X.is_empty()) X = Sivia(ring_contractor{}, X, 6);
+      results->push_back(X);
+    }
+  };
+  recording_paving_view nested_view;
+  const box nested = Sivia(recorded_inner{&inner_results}, plane, 12, nested_view);
+  ASSERT_GT(inner_results.size(), 10u);
+
+  // The same outer paving, its contractor replaying the inner results in order.
+  struct replayed_inner {
+    const std::vector<box>* results;
+    std::size_t* next;
+    void contract(box& X) const { X = (*results)[(*next)++]; }
+  };
+  std::size_t next = 0;
+  recording_paving_view replayed_view;
+  EXPECT_SAME_BOX(Sivia(replayed_inner{&inner_results, &next}, plane, 12, replayed_view), nested);
+  EXPECT_EQ(next, inner_results.size());
+  ASSERT_EQ(replayed_view.reports.size(), nested_view.reports.size());
+  for (std::size_t i = 0; i < nested_view.reports.size(); ++i)
+    ASSERT_TRUE(same_box("", "", replayed_view.reports[i].piece, nested_view.reports[i].piece))
+        << "report " << i;
+  EXPECT_SAME_BOX(Sivia(ring_contractor{}, plane, 40), ring_alone);
+}
+
 // Pieces kept on both sides of a dropped middle: the result is their hull, which the gap
 // does not cut.
 TEST(Sivia, TheResultIsTheHullOfTheKeptPieces) {
