@@ -46,6 +46,12 @@ inline bool same_bits(const interval& a, const interval& b) {
 // "EmptyInterval", a lone number for equal bounds, or "[inf, sup] " written with
 // 14 significant digits; that precision stays set on the stream afterwards.
 std::ostream& operator<<(std::ostream& os, const interval& x);
+// The bounds as the two lanes of one register, and back: the lower one first.
+TAVORIN_INLINE __m128d bounds(const interval& x) { return _mm_loadu_pd(&x.inf); }
+TAVORIN_INLINE interval from_bounds(__m128d v) {
+  return interval(_mm_cvtsd_f64(v), _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)));
+}
+
 // The same texts, each lower bound rounded down and each upper bound rounded up at the
 // digits written, so that the text encloses x; equal bounds are written alone only when
 // their text is exact, else as a bracketed interval. Infinities and NaN keep their texts.
@@ -82,6 +88,9 @@ TAVORIN_ROUNDING_BEGIN
 
 TAVORIN_INLINE interval operator+(const interval& x, const interval& y) {
   if (x.isempty || y.isempty) return interval();
+  if constexpr (outward) {
+    return from_bounds(add_outward(bounds(x), bounds(y)));
+  }
   return interval(add_down(x.inf, y.inf), add_up(x.sup, y.sup));
 }
 
