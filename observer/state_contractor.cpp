@@ -1,4 +1,5 @@
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "interval/contractors.h"
@@ -42,9 +43,11 @@ struct remembered_heading {
   interval from;
   heading_step step;
 
+  bool holds(const interval& theta) const { return known && same_bits(from, theta); }
+
   template <class Step>
   const heading_step& for_heading(const interval& theta, Step take) {
-    if (!known || !same_bits(from, theta)) {
+    if (!holds(theta)) {
       known = true;
       from = theta;
       step = take(theta);
@@ -52,6 +55,22 @@ struct remembered_heading {
     return step;
   }
 };
+
+// Rounded outward, where a step costs more, the latest two: the sweeps of a call and the
+// pieces of a paving come back to a heading after another one in between. A new heading
+// replaces the older.
+struct remembered_headings {
+  remembered_heading kept[2];
+  int latest = 0;
+
+  template <class Step>
+  const heading_step& for_heading(const interval& theta, Step take) {
+    if (kept[latest].holds(theta)) return kept[latest].step;
+    latest = 1 - latest;
+    return kept[latest].for_heading(theta, take);
+  }
+};
+using heading_memory = std::conditional_t<outward, remembered_headings, remembered_heading>;
 
 // What one call works in, kept per thread so that the calls after the first allocate
 // nothing.
@@ -73,7 +92,7 @@ struct contract_storage {
   bool drifting = false;
   std::vector<motion> motions;
   std::vector<drift> drifts;
-  std::vector<remembered_heading> steps_on, steps_back;
+  std::vector<heading_memory> steps_on, steps_back;
 };
 thread_local contract_storage storage;
 
@@ -104,8 +123,8 @@ void take_window(const observer& obs, bool drifting, contract_storage& w) {
       w.motions[k] = motion_over(obs.window_turn_rate[k], obs.window_speed[k], obs.window_dt[k]);
     if (drifting) w.drifts[k] = drift_over(obs.window_dt[k], s.x_noise, s.y_noise, s.heading_noise);
   }
-  w.steps_on.assign(steps, remembered_heading{});
-  w.steps_back.assign(steps, remembered_heading{});
+  w.steps_on.assign(steps, heading_memory{});
+  w.steps_back.assign(steps, heading_memory{});
 }
 
 // Each window reading's narrowing of a pose box X at the time of the newest sample, into
