@@ -162,6 +162,16 @@ inline constexpr double in_tolerance = outward ? 0x1.0c6f7a0b5ed8ep-20 : 1e-6;
 
 inline bool In(double v, const interval& x) {
   if (x.isempty) return false;
+  if constexpr (outward) {
+    // Whether 0 lies in x widened, without the steps: a bound stepped down from s is above 0
+    // exactly when s is above the smallest subnormal (from it the step reaches 0), and one
+    // stepped up from s below 0 when s is below its negative; a bound that the sum leaves
+    // exact, x's own 0 or a sum of 0, passes the same tests unstepped.
+    if (v == 0) {
+      constexpr double tiny = std::numeric_limits<double>::denorm_min();
+      return !(x.inf - in_tolerance > tiny) && !(x.sup + in_tolerance < -tiny);
+    }
+  }
   const interval e = Inflate(x, in_tolerance);
   if (e.inf > v) return false;
   if (v > e.sup) return false;

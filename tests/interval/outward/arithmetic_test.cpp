@@ -140,6 +140,33 @@ TEST(OutwardStep, PairedBoundsAreTheScalarOnesBitForBit) {
     }
 }
 
+// In(0, x) decides without the steps as it decides with them, on bounds at and around the
+// tolerance and the smallest subnormals, where the step of the widened bound reaches 0, and on
+// infinite and NaN bounds.
+TEST(OutwardArithmetic, InZeroDecidesAsTheWidenedInterval) {
+  const double t = in_tolerance;
+  std::vector<double> bounds = {
+      0,     -0.0,       tiny,         -tiny,       2 * tiny,      -2 * tiny, 3 * tiny,     t,
+      -t,    next_up(t), next_down(t), -next_up(t), -next_down(t), t + tiny,  t + 2 * tiny, huge,
+      -huge, inf,        -inf,         std::nan("")};
+  for (int k = 1; k <= 4; ++k) {
+    bounds.push_back(t + k * 0x1p-72);
+    bounds.push_back(-(t + k * 0x1p-72));
+  }
+  random_intervals gen;
+  for (int i = 0; i < 200; ++i) bounds.push_back(gen.signed_magnitude(3) * 1e-6);
+  for (double a : bounds)
+    for (double b : bounds) {
+      if (a > b) continue;
+      interval x;
+      x.inf = a;
+      x.sup = b;
+      x.isempty = false;
+      const interval e = Inflate(x, t);
+      EXPECT_EQ(In(0, x), !(e.inf > 0) && !(0 > e.sup)) << a << ", " << b;
+    }
+}
+
 // Exact results are not widened: a zero operand or result, a negation, no shift at all.
 TEST(OutwardArithmetic, KeepsExactResultsExact) {
   const struct {
