@@ -46,6 +46,12 @@ inline bool same_bits(const interval& a, const interval& b) {
 // "EmptyInterval", a lone number for equal bounds, or "[inf, sup] " written with
 // 14 significant digits; that precision stays set on the stream afterwards.
 std::ostream& operator<<(std::ostream& os, const interval& x);
+// The bounds as the two lanes of one register, and back: the lower one first.
+TAVORIN_INLINE __m128d bounds(const interval& x) { return _mm_loadu_pd(&x.inf); }
+TAVORIN_INLINE interval from_bounds(__m128d v) {
+  return interval(_mm_cvtsd_f64(v), _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)));
+}
+
 // The same texts, each lower bound rounded down and each upper bound rounded up at the
 // digits written, so that the text encloses x; equal bounds are written alone only when
 // their text is exact, else as a bracketed interval. Infinities and NaN keep their texts.
@@ -82,6 +88,9 @@ TAVORIN_ROUNDING_BEGIN
 
 TAVORIN_INLINE interval operator+(const interval& x, const interval& y) {
   if (x.isempty || y.isempty) return interval();
+  if constexpr (outward) {
+    return from_bounds(add_outward(bounds(x), bounds(y)));
+  }
   return interval(add_down(x.inf, y.inf), add_up(x.sup, y.sup));
 }
 
@@ -153,6 +162,16 @@ inline constexpr double in_tolerance = outward ? 0x1.0c6f7a0b5ed8ep-20 : 1e-6;
 
 inline bool In(double v, const interval& x) {
   if (x.isempty) return false;
+  if constexpr (outward) {
+    // Whether 0 lies in x widened, without the steps: a bound stepped down from s is above 0
+    // exactly when s is above the smallest subnormal (from it the step reaches 0), and one
+    // stepped up from s below 0 when s is below its negative; a bound that the sum leaves
+    // exact, x's own 0 or a sum of 0, passes the same tests unstepped.
+    if (v == 0) {
+      constexpr double tiny = std::numeric_limits<double>::denorm_min();
+      return !(x.inf - in_tolerance > tiny) && !(x.sup + in_tolerance < -tiny);
+    }
+  }
   const interval e = Inflate(x, in_tolerance);
   if (e.inf > v) return false;
   if (v > e.sup) return false;

@@ -12,6 +12,8 @@
 // twice, the sources stay as they were, and the default's code is the code it was.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -142,4 +144,38 @@ TAVORIN_INLINE double sqrt_up(double a) {
   if constexpr (outward) return a == 0 ? r : step_up(r);
   return r;
 }
+
+TAVORIN_INLINE __m128d magnitudes(__m128d v) { return _mm_andnot_pd(__m128d{-0.0, -0.0}, v); }
+
+// Both bounds of a result at once, the lower in the first lane of one register and the upper
+// in the second: each stepped as step_down and step_up step it, bit for bit, where the smallest
+// magnitude m of its operands and result is above 0 (as the functions above test it), and left
+// as it is elsewhere; in half the instructions of the two scalar steps. The step subtracts an
+// amount masked to +0 where the bound is exact, because v - (+0) is v even for -0; the upper
+// bound subtracts the amount negated. |v| is capped at the largest double, so that an infinity
+// stays where it is; a bound that stepped from the other infinity is then brought back to the
+// largest finite double, on the lower bound negated, so that one maximum does it for both.
+TAVORIN_INLINE __m128d step_where_inexact(__m128d v, __m128d m) {
+  constexpr double phi = 0x1p-53 * (1 + 0x1p-52);
+  constexpr double largest = std::numeric_limits<double>::max();
+  constexpr double eta = std::numeric_limits<double>::denorm_min();
+  const __m128d lower_sign = {-0.0, 0.0};
+  const __m128d inexact = _mm_cmplt_pd(_mm_setzero_pd(), m);
+  const __m128d magnitude = _mm_min_pd(magnitudes(v), __m128d{largest, largest});
+  const __m128d amount = _mm_add_pd(_mm_mul_pd(magnitude, __m128d{phi, -phi}), __m128d{eta, -eta});
+  const __m128d stepped = _mm_sub_pd(v, _mm_and_pd(inexact, amount));
+  // -inf, less the all-ones mask of a bound that stepped, is the largest negative double.
+  const __m128i negative_infinity = _mm_castpd_si128(__m128d{-__builtin_inf(), -__builtin_inf()});
+  const __m128d floor =
+      _mm_castsi128_pd(_mm_add_epi64(negative_infinity, _mm_castpd_si128(inexact)));
+  return _mm_xor_pd(lower_sign, _mm_max_pd(floor, _mm_xor_pd(lower_sign, stepped)));
+}
+
+// The sum of the pairs (a, b) and (c, d): (add_down(a, c), add_up(b, d)).
+TAVORIN_INLINE __m128d add_outward(__m128d x, __m128d y) {
+  const __m128d s = _mm_add_pd(x, y);
+  const __m128d m = _mm_min_pd(_mm_min_pd(magnitudes(x), magnitudes(y)), magnitudes(s));
+  return step_where_inexact(s, m);
+}
+
 TAVORIN_ROUNDING_END

@@ -135,10 +135,16 @@ void contract_on_segment(interval& x, interval& y, double x1, double y1, double 
   interval ay = interval(y1) - y;
   interval z(0, 0);
   if constexpr (outward) {
-    // The direction of the segment as enclosures: x2 - x1 need not be a double.
-    const interval dx = interval(x2) - interval(x1);
-    const interval dy = interval(y2) - interval(y1);
-    Cdet(z, dx, dy, ax, ay, -1);
+    // The direction of the segment as enclosures: x2 - x1 need not be a double. Where both
+    // differences are exact by the test of the outward sum (a zero operand or result), the
+    // enclosures are the points of the doubles, and Cdet gives with them, bit for bit, what
+    // it gives with those doubles, which it takes in fewer cases.
+    const double dx = x2 - x1, dy = y2 - y1;
+    if (any_zero(x2, x1, dx) && any_zero(y2, y1, dy)) {
+      Cdet(z, dx, dy, ax, ay, -1);
+    } else {
+      Cdet(z, interval(x2) - interval(x1), interval(y2) - interval(y1), ax, ay, -1);
+    }
   } else {
     const double dx = x2 - x1;
     const double dy = y2 - y1;

@@ -1,4 +1,7 @@
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "interval/contractors.h"
@@ -42,9 +45,11 @@ struct remembered_heading {
   interval from;
   heading_step step;
 
+  bool holds(const interval& theta) const { return known && same_bits(from, theta); }
+
   template <class Step>
   const heading_step& for_heading(const interval& theta, Step take) {
-    if (!known || !same_bits(from, theta)) {
+    if (!holds(theta)) {
       known = true;
       from = theta;
       step = take(theta);
@@ -52,6 +57,37 @@ struct remembered_heading {
     return step;
   }
 };
+
+// Rounded outward, where a step costs more, many: the sweeps of a call and the pieces of a
+// paving come back to a heading after others in between. Each heading has one slot, found by
+// the bits of its bounds, and replaces what held it; forget() drops them all at once, for a
+// new window, without clearing the slots.
+struct remembered_headings {
+  static constexpr int slots_log2 = 6;
+  struct slot {
+    std::uint64_t generation = 0;
+    interval from;
+    heading_step step;
+  };
+  std::uint64_t generation = 1;
+  slot kept[1 << slots_log2];
+
+  void forget() { ++generation; }
+
+  template <class Step>
+  const heading_step& for_heading(const interval& theta, Step take) {
+    const std::uint64_t mixed = (std::bit_cast<std::uint64_t>(theta.inf) * 0x9E3779B97F4A7C15ull) ^
+                                (std::bit_cast<std::uint64_t>(theta.sup) * 0xC2B2AE3D27D4EB4Full);
+    slot& e = kept[mixed >> (64 - slots_log2)];
+    if (e.generation != generation || !same_bits(e.from, theta)) {
+      e.generation = generation;
+      e.from = theta;
+      e.step = take(theta);
+    }
+    return e.step;
+  }
+};
+using heading_memory = std::conditional_t<outward, remembered_headings, remembered_heading>;
 
 // What one call works in, kept per thread so that the calls after the first allocate
 // nothing.
@@ -73,12 +109,23 @@ struct contract_storage {
   bool drifting = false;
   std::vector<motion> motions;
   std::vector<drift> drifts;
-  std::vector<remembered_heading> steps_on, steps_back;
+  std::vector<heading_memory> steps_on, steps_back;
 };
 thread_local contract_storage storage;
 
 bool same_values(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// The memories of a new window's steps, none holding a heading.
+template <class Memory>
+void renew(std::vector<Memory>& memories, std::size_t steps) {
+  if constexpr (outward) {
+    memories.resize(steps);
+    for (Memory& h : memories) h.forget();
+  } else {
+    memories.assign(steps, Memory{});
+  }
 }
 
 // Keeps what the storage remembers of the window if its motions and drift bounds are still
@@ -104,8 +151,8 @@ void take_window(const observer& obs, bool drifting, contract_storage& w) {
       w.motions[k] = motion_over(obs.window_turn_rate[k], obs.window_speed[k], obs.window_dt[k]);
     if (drifting) w.drifts[k] = drift_over(obs.window_dt[k], s.x_noise, s.y_noise, s.heading_noise);
   }
-  w.steps_on.assign(steps, remembered_heading{});
-  w.steps_back.assign(steps, remembered_heading{});
+  renew(w.steps_on, steps);
+  renew(w.steps_back, steps);
 }
 
 // Each window reading's narrowing of a pose box X at the time of the newest sample, into

@@ -1,7 +1,9 @@
 // The interval core compiled with outward rounding: every operation encloses MPFI's result.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -117,6 +119,52 @@ TEST(OutwardStep, ReachesTheNextDoubleAndAtMostTheOneAfter) {
   EXPECT_EQ(step_up(-inf), -huge);
   EXPECT_EQ(next_down(0.0), -tiny);
   EXPECT_EQ(next_up(-0.0), tiny);
+}
+
+// The bounds stepped two at a time are those of the scalar steps, bit for bit.
+TEST(OutwardStep, PairedBoundsAreTheScalarOnesBitForBit) {
+  std::vector<double> values = {0,     -0.0,   tiny,      -tiny,      3 * tiny,    1,     -1,
+                                0.1,   -0.3,   0x1p-1022, -0x1p-1022, huge,        -huge, 0x1p52,
+                                1e308, -1e308, inf,       -inf,       std::nan("")};
+  random_intervals gen;
+  for (int i = 0; i < 200; ++i) values.push_back(gen.signed_magnitude(308));
+  for (int i = 0; i < 50; ++i) values.push_back(gen.signed_magnitude(15) * 1e-310);
+  const auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  for (double a : values)
+    for (double b : values) {
+      const __m128d sum = add_outward(_mm_set1_pd(a), _mm_set1_pd(b));
+      ASSERT_TRUE(same(_mm_cvtsd_f64(sum), add_down(a, b))) << a << " + " << b;
+      ASSERT_TRUE(same(_mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum)), add_up(a, b))) << a << " + " << b;
+    }
+}
+
+// In(0, x) decides without the steps as it decides with them, on bounds at and around the
+// tolerance and the smallest subnormals, where the step of the widened bound reaches 0, and on
+// infinite and NaN bounds.
+TEST(OutwardArithmetic, InZeroDecidesAsTheWidenedInterval) {
+  const double t = in_tolerance;
+  std::vector<double> bounds = {
+      0,     -0.0,       tiny,         -tiny,       2 * tiny,      -2 * tiny, 3 * tiny,     t,
+      -t,    next_up(t), next_down(t), -next_up(t), -next_down(t), t + tiny,  t + 2 * tiny, huge,
+      -huge, inf,        -inf,         std::nan("")};
+  for (int k = 1; k <= 4; ++k) {
+    bounds.push_back(t + k * 0x1p-72);
+    bounds.push_back(-(t + k * 0x1p-72));
+  }
+  random_intervals gen;
+  for (int i = 0; i < 200; ++i) bounds.push_back(gen.signed_magnitude(3) * 1e-6);
+  for (double a : bounds)
+    for (double b : bounds) {
+      if (a > b) continue;
+      interval x;
+      x.inf = a;
+      x.sup = b;
+      x.isempty = false;
+      const interval e = Inflate(x, t);
+      EXPECT_EQ(In(0, x), !(e.inf > 0) && !(0 > e.sup)) << a << ", " << b;
+    }
 }
 
 // Exact results are not widened: a zero operand or result, a negation, no shift at all.

@@ -144,3 +144,25 @@ TEST(OutwardContractors, KeepEveryPointThatSatisfiesTheConstraintExactly) {
 }
 
 }  // namespace
+
+namespace {
+// The map's segments take the doubles where their directions are exact: Cdet with point
+// coefficients narrows, bit for bit, as it does with the doubles, for every sign of the
+// coefficient (-0 among them) and of the operands.
+TEST(OutwardContractors, CdetWithPointCoefficientsIsCdetWithTheDoubles) {
+  random_intervals gen;
+  const double coefficients[] = {0, -0.0, 1, -1, 9, -4.8, 0.1, -1e-310};
+  for (int i = 0; i < 20000; ++i) {
+    const double c1 = i % 3 ? coefficients[i % 8] : gen.number(3);
+    const double c2 = i % 5 ? coefficients[(i / 8) % 8] : gen.number(3);
+    const interval x = gen.operand(3), y = gen.operand(3);
+    const interval z = i % 2 ? interval(0) : gen.operand(3);
+    interval z1 = z, x1 = x, y1 = y, z2 = z, x2 = x, y2 = y;
+    Cdet(z1, c1, c2, x1, y1, -1);
+    Cdet(z2, interval(c1), interval(c2), x2, y2, -1);
+    ASSERT_TRUE(same_bits(x1, x2) && same_bits(y1, y2) && same_bits(z1, z2))
+        << describe(x) << ", " << describe(y) << ", z = " << describe(z) << ", c1 = " << c1
+        << ", c2 = " << c2;
+  }
+}
+}  // namespace
