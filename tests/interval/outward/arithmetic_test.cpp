@@ -129,8 +129,11 @@ TEST(OutwardStep, PairedBoundsAreTheScalarOnesBitForBit) {
   random_intervals gen;
   for (int i = 0; i < 200; ++i) values.push_back(gen.signed_magnitude(308));
   for (int i = 0; i < 50; ++i) values.push_back(gen.signed_magnitude(15) * 1e-310);
+  // Bit for bit, but for a NaN's sign and payload, which the order the compiler gives a
+  // sum's operands decides (it differs between an optimised build and a debug one).
   const auto same = [](double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    return (std::isnan(a) && std::isnan(b)) ||
+           std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
   };
   for (double a : values)
     for (double b : values) {
