@@ -106,13 +106,16 @@ thread_local window_storage storage;
 constexpr std::size_t no_sweep = static_cast<std::size_t>(-1);
 
 // The readings of a window of samples first to last (inclusive) contracting a box at the
-// sample anchor among them, as the filter's window does at its newest sample: each reading
-// narrows the box carried to its own sample, which is carried back to the anchor through
-// the boxes on the way, and the relaxed intersection keeps what all but outlier_count of
-// them allow. A sweep towards the anchor that reaches a step from the very pose an earlier
+// sample anchor among them, as the filter's window does at its newest sample: the box is
+// carried step by step to every sample of the window, met on the way with the box smoothing
+// already holds for that sample (known, which holds the truth as the carried box does); each
+// reading narrows the box carried to its own sample, which is carried back to the anchor
+// through the boxes on the way, and the relaxed intersection keeps what all but
+// outlier_count of them allow. A sweep towards the anchor that reaches a step from the very pose an earlier
 // sweep started that step from goes on as that one did, so it takes the earlier sweep's end.
 struct anchored_window {
   const std::vector<localised_step>& steps;
+  const std::vector<box>& known;
   const carrier& carry;
   const observer_map& map;
   std::size_t first, anchor, last;
@@ -125,8 +128,10 @@ struct anchored_window {
     std::vector<pose>& B = w.carried;
     B.resize(count);
     B[anchor - first] = carrier::pose_of(X);
-    for (std::size_t j = anchor; j > first; --j) B[j - 1 - first] = carry.back(j - 1, B[j - first]);
-    for (std::size_t j = anchor; j < last; ++j) B[j + 1 - first] = carry.on(j, B[j - first]);
+    for (std::size_t j = anchor; j > first; --j)
+      B[j - 1 - first] = meet(carry.back(j - 1, B[j - first]), carrier::pose_of(known[j - 1]));
+    for (std::size_t j = anchor; j < last; ++j)
+      B[j + 1 - first] = meet(carry.on(j, B[j - first]), carrier::pose_of(known[j + 1]));
     std::vector<box>& R = w.narrowed;
     R.assign(count, X);
     w.step_start.resize(count);
@@ -184,7 +189,7 @@ void recontract(std::vector<box>& boxes, const std::vector<localised_step>& step
           std::clamp(k - std::min(k, samples_before), start[k], end + 1 - size);
       if (first == taken) continue;
       taken = first;
-      const anchored_window window{steps, c, map, first, k, first + size - 1, s.outlier_count};
+      const anchored_window window{steps, boxes, c, map, first, k, first + size - 1, s.outlier_count};
       contract_to_fixpoint(window, X);
       if (X.is_empty()) break;
     }

@@ -9,7 +9,7 @@
 // 2. each box is contracted once more (to its fixpoint, without bisection) by windows of
 //    window_size readings that end at its sample, are centred on it and start there, so
 //    that the readings after the sample count as much as those before, the boxes carried
-//    both ways with the drift bounds;
+//    both ways with the drift bounds and met with the neighbours' boxes of passes 1 and 2;
 // 3. forwards, then backwards again, each box intersected with its neighbour's carried over.
 // A step that restarted from the initial box begins a new segment, which is smoothed apart
 // from the steps before it; where carried boxes miss a step's box altogether (the data broke

@@ -53,6 +53,7 @@ struct carry {
 // carried from its sample all the way to the anchor.
 struct window_without_reuse {
   const std::vector<localised_step>& steps;
+  const std::vector<box>& known;
   const carry& c;
   const observer_map& map;
   std::size_t first, anchor, last;
@@ -61,8 +62,10 @@ struct window_without_reuse {
     if (X.is_empty()) return;
     std::vector<box> B(last - first + 1, box(3));
     B[anchor - first] = X;
-    for (std::size_t j = anchor; j > first; --j) B[j - 1 - first] = c.back(j - 1, B[j - first]);
-    for (std::size_t j = anchor; j < last; ++j) B[j + 1 - first] = c.on(j, B[j - first]);
+    for (std::size_t j = anchor; j > first; --j)
+      B[j - 1 - first] = meet(c.back(j - 1, B[j - first]), known[j - 1]);
+    for (std::size_t j = anchor; j < last; ++j)
+      B[j + 1 - first] = meet(c.on(j, B[j - first]), known[j + 1]);
     std::vector<box> R;
     for (std::size_t i = first; i <= last; ++i) {
       box p = B[i - first];
@@ -110,7 +113,7 @@ std::vector<box> smoothed_without_reuse(const std::vector<localised_step>& steps
       if (first == taken) continue;
       taken = first;
       contract_to_fixpoint(
-          window_without_reuse{steps, c, map, first, k, first + size - 1, s.outlier_count}, X);
+          window_without_reuse{steps, boxes, c, map, first, k, first + size - 1, s.outlier_count}, X);
       if (X.is_empty()) break;
     }
     if (!X.is_empty()) boxes[k] = X;
