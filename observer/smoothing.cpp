@@ -111,8 +111,9 @@ constexpr std::size_t no_sweep = static_cast<std::size_t>(-1);
 // already holds for that sample (known, which holds the truth as the carried box does); each
 // reading narrows the box carried to its own sample, which is carried back to the anchor
 // through the boxes on the way, and the relaxed intersection keeps what all but
-// outlier_count of them allow. A sweep towards the anchor that reaches a step from the very pose an earlier
-// sweep started that step from goes on as that one did, so it takes the earlier sweep's end.
+// outlier_count of them allow. A sweep towards the anchor that reaches a step from the very
+// pose an earlier sweep started that step from goes on as that one did, so it takes the
+// earlier sweep's end.
 struct anchored_window {
   const std::vector<localised_step>& steps;
   const std::vector<box>& known;
