@@ -113,7 +113,8 @@ std::vector<box> smoothed_without_reuse(const std::vector<localised_step>& steps
       if (first == taken) continue;
       taken = first;
       contract_to_fixpoint(
-          window_without_reuse{steps, boxes, c, map, first, k, first + size - 1, s.outlier_count}, X);
+          window_without_reuse{steps, boxes, c, map, first, k, first + size - 1, s.outlier_count},
+          X);
       if (X.is_empty()) break;
     }
     if (!X.is_empty()) boxes[k] = X;
