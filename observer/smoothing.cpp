@@ -122,6 +122,12 @@ struct anchored_window {
   std::size_t first, anchor, last;
   int outliers;
 
+  // A carried pose met with the box smoothing holds for sample j; the empty box of a step
+  // that restarted (the paving found no pose there) tells nothing and takes no part.
+  pose met_with_known(const pose& p, std::size_t j) const {
+    return known[j].is_empty() ? p : meet(p, carrier::pose_of(known[j]));
+  }
+
   void contract(box& X) const {
     if (X.is_empty()) return;
     const std::size_t count = last - first + 1;
@@ -130,9 +136,9 @@ struct anchored_window {
     B.resize(count);
     B[anchor - first] = carrier::pose_of(X);
     for (std::size_t j = anchor; j > first; --j)
-      B[j - 1 - first] = meet(carry.back(j - 1, B[j - first]), carrier::pose_of(known[j - 1]));
+      B[j - 1 - first] = met_with_known(carry.back(j - 1, B[j - first]), j - 1);
     for (std::size_t j = anchor; j < last; ++j)
-      B[j + 1 - first] = meet(carry.on(j, B[j - first]), carrier::pose_of(known[j + 1]));
+      B[j + 1 - first] = met_with_known(carry.on(j, B[j - first]), j + 1);
     std::vector<box>& R = w.narrowed;
     R.assign(count, X);
     w.step_start.resize(count);

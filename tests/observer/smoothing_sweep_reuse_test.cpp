@@ -63,9 +63,11 @@ struct window_without_reuse {
     std::vector<box> B(last - first + 1, box(3));
     B[anchor - first] = X;
     for (std::size_t j = anchor; j > first; --j)
-      B[j - 1 - first] = meet(c.back(j - 1, B[j - first]), known[j - 1]);
+      B[j - 1 - first] = known[j - 1].is_empty() ? c.back(j - 1, B[j - first])
+                                                 : meet(c.back(j - 1, B[j - first]), known[j - 1]);
     for (std::size_t j = anchor; j < last; ++j)
-      B[j + 1 - first] = meet(c.on(j, B[j - first]), known[j + 1]);
+      B[j + 1 - first] = known[j + 1].is_empty() ? c.on(j, B[j - first])
+                                                 : meet(c.on(j, B[j - first]), known[j + 1]);
     std::vector<box> R;
     for (std::size_t i = first; i <= last; ++i) {
       box p = B[i - first];
@@ -126,7 +128,8 @@ std::vector<box> smoothed_without_reuse(const std::vector<localised_step>& steps
 
 // A vehicle driving through the room with its pillar; each step's box round the true pose,
 // narrow or wide, its reading the true range within an error or now and then far off, now and
-// then a restart. Turn rates and speeds are often 0 and beams often along an axis.
+// then a restart (with the empty box the replay gives it). Turn rates and speeds are often 0 and
+// beams often along an axis.
 class random_replays {
  public:
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
@@ -159,6 +162,8 @@ class random_replays {
       step.turn_rate = pick(2) ? 0 : uniform(-0.5, 0.5);
       step.speed = pick(3) ? 0 : uniform(0, 1);
       step.reset = k > 0 && pick(25) == 0;
+      // A restart's paving found no pose: the replay gives its step the empty box.
+      if (step.reset) step.localised = box();
       steps.push_back(step);
       x = std::clamp(x + step.dt * step.speed * std::cos(heading), 0.5, 7.5);
       y = std::clamp(y + step.dt * step.speed * std::sin(heading), 0.5, 5.5);
