@@ -196,8 +196,8 @@ void recontract(std::vector<box>& boxes, const std::vector<localised_step>& step
           std::clamp(k - std::min(k, samples_before), start[k], end + 1 - size);
       if (first == taken) continue;
       taken = first;
-      const anchored_window window{steps,          boxes, c, map, first, k, first + size - 1,
-                                   s.outlier_count};
+      const std::size_t last = first + size - 1;
+      const anchored_window window{steps, boxes, c, map, first, k, last, s.outlier_count};
       contract_to_fixpoint(window, X);
       if (X.is_empty()) break;
     }
